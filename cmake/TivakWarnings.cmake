@@ -1,0 +1,9 @@
+# Warnings are errors in the program's own code (not in generated or third-party code).
+function(tivak_warnings target)
+    if(MSVC)
+        target_compile_options(${target} PRIVATE /W4 /WX /utf-8)
+    else()
+        target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
+                                                 -Wno-sign-conversion -Werror)
+    endif()
+endfunction()
