@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The tîvak developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Builds the book and opens it, with demo clips installed where the book looks for them.
 # On a fresh Debian 12 machine, run as root: it installs whatever it needs first.
 # Without a display, the book takes its tour on a virtual one and keeps what was seen and heard.

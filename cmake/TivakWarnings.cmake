@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The tîvak developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Warnings are errors in the program's own code (not in generated or third-party code).
 function(tivak_warnings target)
     if(MSVC)

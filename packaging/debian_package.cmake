@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The tîvak developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The Debian package (cpack -G DEB): the program with its desktop files, and every Debian package
 # it needs at run time, so that "apt-get install ./tivak_*.deb" on Debian 12 is all it takes.
 set(CPACK_GENERATOR DEB)

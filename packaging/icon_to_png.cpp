@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The tîvak developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Converts the application icon (a Windows .ico file) into the PNG that Linux desktops look up in
 // the hicolor icon theme, so that the installed program shows the same picture as its windows.
 //     tivak_icon_to_png <icon.ico> <icon.png>

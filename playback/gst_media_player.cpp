@@ -1,6 +1,7 @@
-#include "gst_media_player.h"
+// SPDX-FileCopyrightText: 2026 The tîvak developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "windows_path.h"
+#include "gst_media_player.h"
 
 #include <algorithm>
 #include <atomic>
@@ -31,8 +32,8 @@ void releaseRelay(gpointer relay)
 } // namespace
 
 GstMediaPlayer::GstMediaPlayer(const PlayerProfile &profile, std::string_view name,
-                               fs::path mountRoot)
-    : relay_(std::make_shared<BusRelay>()), mountRoot_(std::move(mountRoot)),
+                               LinuxFolders folders)
+    : relay_(std::make_shared<BusRelay>()), folders_(std::move(folders)),
       playCount_(std::max(1, profile.playCount))
 {
     if (!gst_is_initialized())
@@ -163,7 +164,7 @@ std::optional<std::string> GstMediaPlayer::uriOf(const std::string &url) const
 #ifdef _WIN32
     const std::optional<fs::path> file = fs::path(url);
 #else
-    const std::optional<fs::path> file = resolveWindowsPath(url, mountRoot_);
+    const std::optional<fs::path> file = resolveWindowsPath(url, folders_);
 #endif
     std::error_code error;
     if (!file || !fs::is_regular_file(*file, error))

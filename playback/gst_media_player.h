@@ -1,10 +1,13 @@
+// SPDX-FileCopyrightText: 2026 The tîvak developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include "media_player.h"
 #include "player_profile.h"
+#include "windows_path.h"
 
 #include <QObject>
-#include <filesystem>
 #include <gst/gst.h>
 #include <memory>
 #include <optional>
@@ -18,13 +21,12 @@ namespace tivak {
 // names no playable file leaves it silent until the next URL. Bus messages reach it on the
 // thread that made it, through Qt's event loop, so no call ever waits for media.
 //
-// Paths are Windows paths. Elsewhere, drive X: is looked for under mountRoot (see
+// Paths are Windows paths. Elsewhere, they are looked for in the given Linux folders (see
 // resolveWindowsPath), anew at each URL, so that files may appear while the program runs.
 class GstMediaPlayer final : public MediaPlayer
 {
 public:
-    GstMediaPlayer(const PlayerProfile &profile, std::string_view name,
-                   std::filesystem::path mountRoot);
+    GstMediaPlayer(const PlayerProfile &profile, std::string_view name, LinuxFolders folders);
     ~GstMediaPlayer() override;
 
     GstMediaPlayer(const GstMediaPlayer &) = delete;
@@ -54,7 +56,7 @@ private:
     std::unique_ptr<GstElement, PipelineUnref> pipeline_;
     std::shared_ptr<BusRelay> relay_;
     QObject mailbox_; // bus messages are delivered to it on the player's thread
-    std::filesystem::path mountRoot_;
+    LinuxFolders folders_;
     int playCount_ = 1;
     int playsDone_ = 0;
     std::string uri_;           // what the pipeline holds; empty when it holds nothing playable

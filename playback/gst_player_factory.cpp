@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The tîvak developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "gst_player_factory.h"
 
 #include "gst_media_player.h"
@@ -6,14 +9,13 @@
 
 namespace tivak {
 
-PlayerFactory gstPlayerFactory(std::filesystem::path mountRoot)
+PlayerFactory gstPlayerFactory(LinuxFolders folders)
 {
     gst_init_check(nullptr, nullptr, nullptr);
-    return
-        [mountRoot = std::move(mountRoot)](const PlayerProfile &profile,
-                                           std::string_view name) -> std::unique_ptr<MediaPlayer> {
-            return std::make_unique<GstMediaPlayer>(profile, name, mountRoot);
-        };
+    return [folders = std::move(folders)](const PlayerProfile &profile,
+                                          std::string_view name) -> std::unique_ptr<MediaPlayer> {
+        return std::make_unique<GstMediaPlayer>(profile, name, folders);
+    };
 }
 
 } // namespace tivak

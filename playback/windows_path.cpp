@@ -1,4 +1,9 @@
+// SPDX-FileCopyrightText: 2026 The tîvak developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "windows_path.h"
+
+#include "media_root.h"
 
 #include <QString>
 #include <algorithm>
@@ -45,20 +50,49 @@ bool isSeparator(char c)
     return c == '\\' || c == '/';
 }
 
+bool sameCharacter(char a, char b)
+{
+    if (isSeparator(a) || isSeparator(b))
+        return isSeparator(a) && isSeparator(b);
+    return std::tolower(static_cast<unsigned char>(a)) ==
+           std::tolower(static_cast<unsigned char>(b));
+}
+
+// The rest of the path when it lies in the first install folder, as Windows compares names.
+std::optional<std::string_view> insideBookData(std::string_view windowsPath)
+{
+    const std::string_view folder = mediaRoots[0];
+    if (windowsPath.size() < folder.size() ||
+        !std::ranges::equal(windowsPath.substr(0, folder.size()), folder, sameCharacter))
+        return std::nullopt;
+    return windowsPath.substr(folder.size());
+}
+
 } // namespace
 
-std::optional<fs::path> resolveWindowsPath(std::string_view windowsPath, const fs::path &mountRoot)
+LinuxFolders installedLinuxFolders()
 {
-    const bool hasDrive = windowsPath.size() >= 3 &&
-                          std::isalpha(static_cast<unsigned char>(windowsPath[0])) &&
-                          windowsPath[1] == ':' && isSeparator(windowsPath[2]);
-    if (!hasDrive)
-        return std::nullopt;
+    return {.bookData = TIVAK_BOOK_DATA_FOLDER, .driveMounts = "/mnt"};
+}
 
-    const char drive = char(std::tolower(static_cast<unsigned char>(windowsPath[0])));
-    std::vector<fs::path> found{mountRoot /
-                                std::string(1, drive)}; // the folders walked so far, drive first
-    std::string_view rest = windowsPath.substr(3);
+std::optional<fs::path> resolveWindowsPath(std::string_view windowsPath,
+                                           const LinuxFolders &folders)
+{
+    std::vector<fs::path> found; // the folders walked so far, the install or drive folder first
+    std::string_view rest;
+    if (const auto inBook = insideBookData(windowsPath)) {
+        found.push_back(folders.bookData);
+        rest = *inBook;
+    } else {
+        const bool hasDrive = windowsPath.size() >= 3 &&
+                              std::isalpha(static_cast<unsigned char>(windowsPath[0])) &&
+                              windowsPath[1] == ':' && isSeparator(windowsPath[2]);
+        if (!hasDrive)
+            return std::nullopt;
+        const char drive = char(std::tolower(static_cast<unsigned char>(windowsPath[0])));
+        found.push_back(folders.driveMounts / std::string(1, drive));
+        rest = windowsPath.substr(3);
+    }
     while (!rest.empty()) {
         const auto end = std::ranges::find_if(rest, isSeparator);
         const std::string_view component(rest.begin(), end);
@@ -66,7 +100,7 @@ std::optional<fs::path> resolveWindowsPath(std::string_view windowsPath, const f
         if (component.empty() || component == ".")
             continue;
         if (component == "..") {
-            if (found.size() > 1) // as on Windows, going up from the drive's top stays there
+            if (found.size() > 1) // as on Windows, going up from the top stays there
                 found.pop_back();
             continue;
         }

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The tîvak developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The whole book on bad days: broken clip files in every folder, no sound server, clicks as fast
 // as they come, a page closed or the program ended in the middle of a clip. Whatever happens, the
 // book goes on silently, shows no dialog and answers the reader at once.
@@ -85,7 +88,7 @@ struct Book
     PlayerFactory players;
     ScreenRegistry registry;
 
-    explicit Book(const QString &mountRoot) : players(gstPlayerFactory(mountRoot.toStdString()))
+    explicit Book(const QString &mountRoot) : players(gstPlayerFactory(allUnder(mountRoot.toStdString())))
     {
         registry.define(ScreenId::Form9, [this](ScreenRegistry &r) {
             return std::make_unique<StartScreen>(r, players);

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The tîvak developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Builds the Debian package from the built program with CPack and checks what it holds and what
 # it asks apt to install with it.
 #     check_debian_package.sh <build folder> [cpack]

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The tîvak developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs the built program into a scratch folder and checks it as a Linux desktop sees it: the
 # executable, a valid desktop entry whose Exec and Icon name installed files, valid AppStream
 # metainfo, and the icon as a 128×128 PNG in the hicolor theme.

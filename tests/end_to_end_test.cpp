@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The tîvak developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "book_tour.h"
 #include "catalogue.h"
 #include "desktop_session.h"
@@ -31,7 +34,7 @@ struct TestClip
 };
 const TestClip testClips[] = {
     // The intro sits in a folder spelled in another letter case, as Windows would accept it.
-    {"c/PROGRAM FILES/tivak/2020.MP4", {introHz, 0.5}, true},
+    {"c/PROGRAM FILES (X86)/tivak/2020.MP4", {introHz, 0.5}, true},
     {"d/Tivak/1.1.M4a", {1000, 0.6}, false},
     {"d/Tivak/1.2.M4a", {700, 8.0}, false},
     {"d/Tivak/4.5.m4a", {1500, 0.6}, false},

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The tîvak developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The program as people install it: the Windows executable's resources, the installed desktop
 # files and the Debian package.
 

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The tîvak developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The real players: where they look for clips, and what they sound like through a private sound
 # server (tests/support/sound_server.h), which later tests of the whole program can use too.
 add_library(tivak_sound_test_support STATIC

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The tîvak developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The real players, heard through a private sound server: which folder sounds, volumes, loops,
 // restarts, stops and broken files, all measured on what reaches the speakers.
 #include "file_modes_enforced.h"
@@ -36,7 +39,7 @@ constexpr double absentDb = fullClipDb - 20;
 constexpr qint64 blockingMs = 300;
 
 // The folders of drives C: and D: as they look on a Windows system, under the test's mount root.
-const QString firstFolder = "c/Program Files/Tivak";
+const QString firstFolder = "c/Program files/Tivak";
 const QString secondFolder = "c/Program Files (x86)/Tivak";
 const QString thirdFolder = "d/Tivak";
 
@@ -290,7 +293,7 @@ private:
     std::unique_ptr<PlayerTrio> makeTrio(const PlayerProfile &profile) const
     {
         return std::make_unique<PlayerTrio>(profile,
-                                            gstPlayerFactory(mountRoot_.path().toStdString()));
+                                            gstPlayerFactory(allUnder(mountRoot_.path().toStdString())));
     }
 
     // Whether the call returned without waiting, as every call of the interface thread must.

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The tîvak developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The real program as a reader meets it: on a virtual display with a window manager, heard through
 # a private sound server.
 add_library(tivak_desktop_test_support STATIC

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The tîvak developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "windows_path.h"
 
 #include <QDir>
@@ -16,8 +19,9 @@ private slots:
     {
         QVERIFY(mountRoot_.isValid());
         for (const char *file :
-             {"c/Program Files/Tivak/1.1.m4a", "c/Program Files/Tivak/2020.mp4", "d/Tivak/3.1.m4a",
-              "d/Two/clip.m4a", "d/Two/CLIP.M4A", "d/Two/Clip.m4a/inside.m4a"}) {
+             {"share/tivak/1.1.m4a", "share/tivak/2020.mp4", "c/Program Files/Tivak/9.9.m4a",
+              "c/Program Files (x86)/Tivak/1.2.m4a", "d/Tivak/3.1.m4a", "d/Two/clip.m4a",
+              "d/Two/CLIP.M4A", "d/Two/Clip.m4a/inside.m4a"}) {
             const QString path = mountRoot_.filePath(file);
             QVERIFY(QDir().mkpath(QFileInfo(path).path()));
             QFile touched(path);
@@ -28,21 +32,31 @@ private slots:
     void resolvesAsWindowsWould_data()
     {
         QTest::addColumn<QString>("windowsPath");
-        QTest::addColumn<QString>("found"); // under the mount root; empty when nothing is
-        QTest::newRow("exact") << R"(D:\Tivak\3.1.m4a)"
-                               << "d/Tivak/3.1.m4a";
-        QTest::newRow("folder and file in another case") << R"(C:\Program files\TIVAK\1.1.M4a)"
-                                                         << "c/Program Files/Tivak/1.1.m4a";
+        QTest::addColumn<QString>("found"); // under the test's folder; empty when nothing is
+        // The first install folder is the book's data folder (here share/tivak), the others are
+        // folders of their drives.
+        QTest::newRow("first folder") << R"(C:\Program files\Tivak\2020.mp4)"
+                                      << "share/tivak/2020.mp4";
+        QTest::newRow("first folder, file in another case") << R"(C:\Program files\Tivak\1.1.M4a)"
+                                                            << "share/tivak/1.1.m4a";
+        QTest::newRow("first folder in another case") << R"(c:/PROGRAM FILES\tivak\1.1.m4a)"
+                                                      << "share/tivak/1.1.m4a";
+        QTest::newRow("first folder only, not drive C:") << R"(C:\Program files\Tivak\9.9.m4a)"
+                                                         << "";
+        QTest::newRow("second folder") << R"(C:\Program files (x86)\Tivak\1.2.m4a)"
+                                       << "c/Program Files (x86)/Tivak/1.2.m4a";
+        QTest::newRow("third folder") << R"(D:\Tivak\3.1.m4a)"
+                                      << "d/Tivak/3.1.m4a";
         QTest::newRow("small drive letter") << R"(d:\tivak\3.1.M4A)"
                                             << "d/Tivak/3.1.m4a";
         QTest::newRow("slashes") << "D:/Tivak/3.1.m4a"
                                  << "d/Tivak/3.1.m4a";
-        QTest::newRow("doubled and trailing separators") << R"(C:\\Program files\Tivak\\2020.mp4\)"
-                                                         << "c/Program Files/Tivak/2020.mp4";
+        QTest::newRow("doubled and trailing separators") << R"(C:\Program files\Tivak\\2020.mp4\)"
+                                                         << "share/tivak/2020.mp4";
         QTest::newRow("dots") << R"(D:\.\Two\..\..\Tivak\3.1.m4a)"
                               << "d/Tivak/3.1.m4a";
         QTest::newRow("folder itself") << R"(C:\program files\tivak\)"
-                                       << "c/Program Files/Tivak";
+                                       << "share/tivak";
         QTest::newRow("exact name among cases") << R"(D:\Two\CLIP.M4A)"
                                                 << "d/Two/CLIP.M4A";
         QTest::newRow("ambiguous file") << R"(D:\Two\Clip.M4a)"
@@ -70,8 +84,7 @@ private slots:
     {
         QFETCH(QString, windowsPath);
         QFETCH(QString, found);
-        const auto resolved =
-            resolveWindowsPath(windowsPath.toStdString(), mountRoot_.path().toStdString());
+        const auto resolved = resolveWindowsPath(windowsPath.toStdString(), folders());
         if (found.isEmpty()) {
             QVERIFY2(!resolved, resolved ? resolved->c_str() : "");
             return;
@@ -85,14 +98,20 @@ private slots:
     void seesFilesThatAppearLater()
     {
         const std::string path = R"(D:\Later\3.1.m4a)";
-        QVERIFY(!resolveWindowsPath(path, mountRoot_.path().toStdString()));
+        QVERIFY(!resolveWindowsPath(path, folders()));
         QVERIFY(QDir(mountRoot_.path()).mkpath("d/later"));
         QFile file(mountRoot_.filePath("d/later/3.1.m4a"));
         QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(resolveWindowsPath(path, mountRoot_.path().toStdString()));
+        QVERIFY(resolveWindowsPath(path, folders()));
     }
 
 private:
+    LinuxFolders folders() const
+    {
+        const std::filesystem::path root = mountRoot_.path().toStdString();
+        return {.bookData = root / "share" / "tivak", .driveMounts = root};
+    }
+
     QTemporaryDir mountRoot_;
 };
 

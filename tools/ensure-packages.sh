@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The tîvak developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs whatever Debian package of tools/debian-packages.txt is missing.
 # Quiet when everything is there; stops with a clear message when a package cannot be had.
 set -euo pipefail

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The tîvak developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs demo clips where the book looks for its sound: each page clip says the English name of
 # its animal (espeak-ng), and the intro "2020.mp4" is a short synthesised tune (sox) with a small
 # video track (ffmpeg). The clip names come from the book's own catalogue, through tivak-clip-list.

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The tîvak developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Copies the Fluent Emoji Flat drawings that the artwork uses out of the npm package's icon set
 into one SVG file each, so that the generator runs without npm.
 

@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The tîvak developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Builds the artwork generator and draws every picture and icon into assets/ again, with preview
 # sheets (a contact sheet and each page with its speaker buttons) in build/artwork-preview/.
 set -eu

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The tîvak developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Draws every picture and icon of the book into a folder (normally assets/):
 //     tivak_artwork <output folder> [<preview folder>]
 // The same sources always give the same files, byte for byte.

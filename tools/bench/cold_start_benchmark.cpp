@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The tîvak developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // How long the book takes from the start of its process to its start screen painted in full,
 // against the smallest Qt Widgets program that shows a picture maximised. Both are started the
 // same way on a private display and watched from outside: the moment counts when the rows of the

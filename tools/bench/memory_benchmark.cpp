@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The tîvak developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // How much memory and how many threads the book holds with all ten screens made (and so 27
 // players), against the smallest Qt Widgets program that shows a picture maximised. Both run as
 // a reader meets them, on a private display with the intro sounding, and are read from outside
@@ -187,7 +190,7 @@ void printPlayerThreads(const BenchStage &stage)
                     status ? status->residentMiB : 0.0);
     };
     row("before GStreamer");
-    const PlayerFactory factory = gstPlayerFactory(stage.mountFolder().toStdString());
+    const PlayerFactory factory = gstPlayerFactory(allUnder(stage.mountFolder().toStdString()));
     row("GStreamer readied");
     std::vector<std::unique_ptr<MediaPlayer>> players;
     for (int i = 0; i < playersWithAllScreens; ++i)

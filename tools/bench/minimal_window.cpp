@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The tîvak developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The smallest Qt Widgets program that shows a picture in a maximised window: the yardstick that
 // the book's start-up time and memory are measured against. It shows the book's start picture,
 // built in as the book builds in its pictures, at its natural size.

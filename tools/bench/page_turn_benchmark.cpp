@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The tîvak developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // How long a page turn takes to reach the screen: the real page screens and screen registry in
 // this process, with real (silent) players, on a private display with a window manager and then
 // on Qt's offscreen platform. Each figure runs from the click on "next" to the end of the next
@@ -105,7 +108,7 @@ int measureOnThisPlatform(int argc, char **argv)
     qInstallMessageHandler(dropPlatformChatter);
     PaintWatchingApplication app(argc, argv);
     QTemporaryDir silentMount; // no clips: turning a page only stops its players
-    const PlayerFactory players = gstPlayerFactory(silentMount.path().toStdString());
+    const PlayerFactory players = gstPlayerFactory(allUnder(silentMount.path().toStdString()));
     ScreenRegistry registry;
     for (int page = 1; page <= catalogue::pageCount; ++page) {
         registry.define(catalogue::screenOf(page), [&players, page](ScreenRegistry &r) {

@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The tîvak developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Builds the benchmarks of the whole program and runs them one after another, printing their
 # tables. They need root (each run of the book gets its own /mnt), Xvfb, openbox, xdotool,
 # PulseAudio and ffmpeg, as the tests of the whole program do. About ten minutes in all.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The tîvak developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A long session with the book: many thousands of page turns and speaker presses on the real
 // page screens in this process, with real players playing tone clips through a private sound
 // server, on Qt's offscreen platform. Prints the resident memory and threads as it goes; they
@@ -125,7 +128,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "soak benchmark: cannot write the clips (ffmpeg?)\n");
         return 1;
     }
-    const PlayerFactory players = gstPlayerFactory(mount.path().toStdString());
+    const PlayerFactory players = gstPlayerFactory(allUnder(mount.path().toStdString()));
     Soak soak(players);
 
     std::printf("Soak: speaker presses and page turns on real pages and players (%s platform)\n",

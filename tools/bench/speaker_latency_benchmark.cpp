@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The tîvak developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // How soon a reader hears a speaker button: the real program on a private display, its speakers
 // on page 1 clicked with the mouse, and the sound server's output recorded. The figure is the
 // time from the button's release to the first audible sample of the clip at the sink. It is

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The tîvak developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Prints the book's clips, one a line: the clip name, a tab, and the English name of the animal
 // whose button plays it (nothing for the start screen's soundtrack). The demo installation is
 // generated from this list, so that it always follows the catalogue.

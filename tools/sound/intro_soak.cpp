@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The tîvak developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Soak of the intro: plays a real-length intro (a 4-second tone clip with a start mark) through
 // the start screen's players for some minutes and reports, minute by minute, how many loops were
 // heard, the longest silence and the level. Usage: intro_soak [MINUTES], 10 by default.
@@ -37,7 +40,7 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    PlayerTrio intro(IntroProfile, gstPlayerFactory(mountRoot.path().toStdString()));
+    PlayerTrio intro(IntroProfile, gstPlayerFactory(allUnder(mountRoot.path().toStdString())));
     intro.PlayClip("2020.mp4");
     std::printf("%6s %6s %14s %10s\n", "minute", "loops", "longest gap ms", "level dB");
     int loops = 0;

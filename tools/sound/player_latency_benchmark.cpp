@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The tîvak developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // How quickly a press is heard and how long the players hold the interface thread, measured
 // through a private sound server with real players. Prints a table; sets no pass mark.
 #include "gst_player_factory.h"
@@ -116,7 +119,7 @@ public:
     explicit Benchmark(const QString &mountRoot)
     {
         holds_.run("make the player factory (readies GStreamer)",
-                   [&] { factory_ = gstPlayerFactory(mountRoot.toStdString()); });
+                   [&] { factory_ = gstPlayerFactory(allUnder(mountRoot.toStdString())); });
         holds_.run("create the first trio (loads plugins)", [&] { makeTrio(PageProfile).reset(); });
     }
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The tîvak developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Takes the book's tour on a virtual display, as a reader would, and keeps what was seen and
 // heard: a picture of every screen, and a recording of the sound. For machines without a display.
 //
