@@ -77,18 +77,21 @@ apt_in() {
     ) 9>"$cache/apt.lock"
 }
 
-# Mounts made for the command stay in its own namespace. Where / cannot be made private (in a
+# Runs in place of the calling shell, so that the command keeps its process. Mounts made for the
+# command stay in its own namespace. Where / cannot be made private (in a
 # chroot, / is no mount point), ROOT is first made a private mount of its own.
 run_in() {
     local root=$1
     shift
-    unshare --mount --propagation unchanged sh -c '
+    exec unshare --mount --propagation unchanged sh -c '
         root=$0
         archives=$1
         shift
         { mount --make-rprivate / 2>/dev/null ||
             { mount --bind "$root" "$root" && mount --make-private "$root"; }; } &&
             mount -t proc proc "$root/proc" &&
+            mount -t devpts -o newinstance,ptmxmode=0666 devpts "$root/dev/pts" &&
+            mount --bind "$root/dev/pts/ptmx" "$root/dev/ptmx" &&
             mount --bind "$archives" "$root/var/cache/apt/archives" || exit 1
         if [ -n "${TIVAK_ROOT_SOCKET:-}" ]; then
             : >"$root/tmp/socket" && mount --bind "$TIVAK_ROOT_SOCKET" "$root/tmp/socket" || exit 1

@@ -26,8 +26,8 @@ exec "$2")";
 QStringList withOwnInstallFolders(const QString &mountFolder, const QString &program)
 {
     const QString dataFolder = QString::fromStdString(installedLinuxFolders().bookData.string());
-    return {"--mount", "--propagation", "unchanged", "sh", "-c", QString::fromLatin1(script),
-            mountFolder, dataFolder, program};
+    return {"--mount",   "--propagation", "unchanged", "sh", "-c", QString::fromLatin1(script),
+            mountFolder, dataFolder,      program};
 }
 
 } // namespace tivak::test
