@@ -22,19 +22,19 @@ entry() {
     [[ -d $1 ]] && find "$1" -mindepth 1 -maxdepth 1 -iname "$2" -print -quit
 }
 
-# A clip in more than one of the book's folders plays twice at once.
-warn_of_other_installations() {
-    local drive_folder folder_path part
+# A clip in more than one of the book's folders plays twice at once: says where else clips are.
+other_installations() {
+    local drive_folder found part
     for drive_folder in "c/Program files (x86)/Tivak" "d/Tivak"; do
-        folder_path=/mnt
+        found=/mnt
         IFS=/ read -ra parts <<<"$drive_folder"
         for part in "${parts[@]}"; do
-            folder_path=$(entry "$folder_path" "$part") || true
-            [[ -n $folder_path ]] || break
+            found=$(entry "$found" "$part") || true
+            [[ -n $found ]] || break
         done
-        if [[ -n $folder_path && -n $(find "$folder_path" -maxdepth 1 -iname '*.m4a' -print -quit) ]]; then
-            echo "install-demo-clips: $folder_path holds recordings too, and the book plays a clip" \
-                "found in two folders twice at once: keep one set (./run.sh once put its clips there)" >&2
+        if [[ -n $found && -n $(find "$found" -maxdepth 1 -iname '*.m4a' -print -quit) ]]; then
+            echo "; $found holds recordings too, and a clip in two folders plays twice at once:" \
+                "keep one set (./run.sh once put its clips there)"
         fi
     done
 }
@@ -53,15 +53,16 @@ for clip in "$recordings"/*; do
         own+=("$installed")
     fi
 done
-warn_of_other_installations
+also=$(other_installations)
 
 if ((${#own[@]} > 0)); then
-    echo "left alone: $folder holds ${#own[@]} recordings other than the demo ones"
+    echo "left alone: $folder holds recordings of its own$also"
 elif ((same == count)); then
-    echo "already in $folder"
+    echo "already in $folder$also"
 elif [[ -w $folder ]] || { [[ ! -e $folder ]] && mkdir -p "$folder" 2>/dev/null; }; then
     cmake --install "$build" --component demo-recordings
-    echo "installed in $folder"
+    echo "installed in $folder$also"
 else
-    echo "not installed: only root can write to $folder (sudo cmake --install $build --component demo-recordings)"
+    echo "not installed: only root can write to $folder" \
+        "(sudo cmake --install $build --component demo-recordings)$also"
 fi
