@@ -54,7 +54,7 @@ expect_files "$demo" "$clips
 -rw-r--r-- /usr/share/doc/tivak-demo-recordings/changelog.gz"
 
 field() { dpkg-deb --field "$1" "$2"; }
-names() { field "$1" "$2" | tr -d ' ' | tr ',|' '\n\n' | sed 's/(.*//' | grep -v '^$' || true; }
+names() { field "$1" "$2" | tr -d ' ' | tr ',|' '\n' | sed 's/(.*//' | grep -v '^$' || true; }
 for expected in "$book Package tivak" "$book Version 1.0.0" "$book Architecture $arch" \
     "$demo Package tivak-demo-recordings" "$demo Version 1.0.0" "$demo Architecture all"; do
     read -r deb name value <<<"$expected"

@@ -25,6 +25,7 @@ archives=$cache/debian-12-archives
 
 # The Debian repositories of this machine, as lines of a sources.list.
 debian_sources() {
+    # shellcheck disable=SC2016 # apt's own fields, not the shell's
     apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(LABEL) $(IDENTIFIER)' |
         awk -v suite="$suite" '$4 == "Packages" && $3 ~ /^Debian/ && ($2 == suite || index($2, suite "-") == 1) {
             print "deb " $1 " " $2 " main" }' | sort -u
@@ -83,6 +84,7 @@ apt_in() {
 run_in() {
     local root=$1
     shift
+    # shellcheck disable=SC2016 # expanded by the inner shell
     exec unshare --mount --propagation unchanged sh -c '
         root=$0
         archives=$1

@@ -1,5 +1,6 @@
 # SPDX-FileCopyrightText: 2026 The tîvak developers
 # SPDX-License-Identifier: GPL-3.0-or-later
+# shellcheck shell=bash
 
 # Stages of ./run.sh and ./test.sh: each prints one short line, and everything the commands say
 # goes into one log file. Sourced by bash:

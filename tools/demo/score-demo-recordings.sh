@@ -11,7 +11,7 @@
 #   FOLDER defaults to the demo recordings of build/default; TIVAK-CLIP-LIST to its tivak-clip-list.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-build=$here/../../build/default
+build=$(realpath -m "$here/../../build/default")
 folder=${1:-$build/tools/demo/recordings}
 lister=${2:-$build/tools/sound/tivak-clip-list}
 
