@@ -3,14 +3,18 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 # Builds the book and runs every test, first in the optimised build, then once more with
-# AddressSanitizer and UndefinedBehaviorSanitizer watching. On a fresh Debian 12 machine, run as
-# root: it installs whatever it needs first.
+# AddressSanitizer and UndefinedBehaviorSanitizer watching. The optimised build's tests also make
+# the Debian packages and install them in a throw-away Debian 12. On a fresh Debian 12 machine,
+# run as root: it installs whatever it needs first. One line per stage; the rest is in the log.
 set -euo pipefail
 cd "$(dirname "$0")"
-tools/ensure-packages.sh
+source tools/stages.sh
+stages_log build/test.log
+
+stage "Debian packages" tools/ensure-packages.sh
 for preset in default sanitize; do
-    echo "== $preset build"
-    cmake --preset "$preset" >/dev/null
-    cmake --build --preset "$preset"
-    ctest --preset "$preset"
+    stage "$preset: configure" cmake --preset "$preset"
+    stage "$preset: build" cmake --build --preset "$preset"
+    test_stage "$preset: tests" ctest --preset "$preset"
 done
+tests_total

@@ -6,28 +6,15 @@
 #include "gst_player_factory.h"
 #include "page_screen.h"
 #include "screen_registry.h"
+#include "start_messages.h"
 #include "start_screen.h"
+#include "window_system_choice.h"
 
 #include <QApplication>
-#include <cstdio>
-#include <cstdlib>
 
 using namespace tivak;
 
 namespace {
-
-// While the application connects to the display, Qt's own messages are held back: if no display
-// can be reached, Qt would print several lines and abort with a core dump. The reader gets one
-// plain line and an ordinary failing exit instead.
-void reportUnreachableDisplay(QtMsgType type, const QMessageLogContext &, const QString &)
-{
-    if (type != QtFatalMsg)
-        return;
-    const char *display = std::getenv("DISPLAY");
-    std::fprintf(stderr, "tivak: no display to open the book on (DISPLAY=%s)\n",
-                 display ? display : "");
-    std::_Exit(EXIT_FAILURE);
-}
 
 void defineScreens(ScreenRegistry &registry, const PlayerFactory &players)
 {
@@ -47,12 +34,13 @@ void defineScreens(ScreenRegistry &registry, const PlayerFactory &players)
 
 int main(int argc, char *argv[])
 {
-    const QtMessageHandler defaultHandler = qInstallMessageHandler(reportUnreachableDisplay);
+    chooseWindowSystem(argc, argv);
+    StartMessages startMessages;
     QApplication app(argc, argv);
-    qInstallMessageHandler(defaultHandler);
+    startMessages.passOn();
     app.setApplicationName(QStringLiteral("tivak"));
     app.setDesktopFileName(QStringLiteral("org.tivak.tivak")); // docks find the book's icon by it
-    app.setQuitOnLastWindowClosed(false); // the program ends only through End
+    app.setQuitOnLastWindowClosed(false);                      // the program ends only through End
 
     const PlayerFactory players = gstPlayerFactory();
     ScreenRegistry registry;

@@ -2,13 +2,14 @@
 # SPDX-FileCopyrightText: 2026 The tîvak developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-# Builds the Debian package from the built program with CPack and checks what it holds and what
-# it asks apt to install with it.
-#     check_debian_package.sh <build folder> [cpack]
+# Checks the two Debian packages made by cpack: what each holds, what it asks apt to install with
+# it, that apt can resolve that on Debian 12, and that lintian finds no fault in them.
+#     check_debian_package.sh <folder of the packages> <tivak-clip-list>
 set -euo pipefail
-build=$1
-cpack=${2:-cpack}
+folder=$(realpath "$1")
+lister=$2
 app_id=org.tivak.tivak
+arch=$(dpkg --print-architecture)
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -18,57 +19,68 @@ fail() {
     failures=$((failures + 1))
 }
 
-if ! "$cpack" --config "$build/CPackConfig.cmake" -G DEB -B "$scratch" >"$scratch/cpack.log" 2>&1; then
-    cat "$scratch/cpack.log" >&2
-    echo "FAIL: cpack could not build the package" >&2
-    exit 1
-fi
-shopt -s nullglob
-debs=("$scratch"/tivak_*.deb)
-if ((${#debs[@]} != 1)); then
-    echo "FAIL: expected one tivak_*.deb, found ${#debs[@]}" >&2
-    exit 1
-fi
-deb=${debs[0]}
-[[ $(basename "$deb") == "tivak_1.0.0_$(dpkg --print-architecture).deb" ]] ||
-    fail "the package file is named $(basename "$deb")"
+book=$folder/tivak_1.0.0_$arch.deb
+demo=$folder/tivak-demo-recordings_1.0.0_all.deb
+for deb in "$book" "$demo"; do
+    [[ -f $deb ]] || { echo "FAIL: there is no $deb" >&2; exit 1; }
+done
+others=$(find "$folder" -maxdepth 1 -name '*.deb' ! -path "$book" ! -path "$demo")
+[[ -z $others ]] || fail "packages of no use: $others"
 
-# The files, as "mode path" lines.
-contents=$(dpkg-deb --contents "$deb" | awk '{ print $1, $6 }')
-for expected in \
-    "-rwxr-xr-x ./usr/bin/tivak" \
-    "-rw-r--r-- ./usr/share/applications/$app_id.desktop" \
-    "-rw-r--r-- ./usr/share/metainfo/$app_id.metainfo.xml" \
-    "-rw-r--r-- ./usr/share/icons/hicolor/128x128/apps/$app_id.png"; do
-    grep -qxF -- "$expected" <<<"$contents" || fail "the package lacks '$expected'"
+# Every file of a package (not the folders), one a line, as "mode path".
+files_of() {
+    dpkg-deb --contents "$1" | awk '$1 !~ /^d/ { sub(/^\./, "", $6); print $1, $6 }' | sort
+}
+expect_files() {
+    local deb=$1 expected=$2
+    if ! diff <(sort <<<"$expected") <(files_of "$deb") >"$scratch/diff"; then
+        fail "$(basename "$deb") does not hold exactly its own files (< missing, > unexpected):
+$(grep '^[<>]' "$scratch/diff")"
+    fi
+}
+expect_files "$book" "-rwxr-xr-x /usr/bin/tivak
+-rw-r--r-- /usr/share/applications/$app_id.desktop
+-rw-r--r-- /usr/share/metainfo/$app_id.metainfo.xml
+-rw-r--r-- /usr/share/icons/hicolor/128x128/apps/$app_id.png
+-rw-r--r-- /usr/share/man/man1/tivak.1.gz
+-rw-r--r-- /usr/share/doc/tivak/copyright
+-rw-r--r-- /usr/share/doc/tivak/changelog.gz
+-rw-r--r-- /usr/share/doc/tivak/LICENSES.md"
+# The demo recordings: exactly the clips of the book's catalogue, in the book's data folder.
+clips=$("$lister" | cut -f1 | sed 's|^|-rw-r--r-- /usr/share/tivak/|')
+[[ $(wc -l <<<"$clips") == 34 ]] || fail "the catalogue lists $(wc -l <<<"$clips") clips, not 34"
+expect_files "$demo" "$clips
+-rw-r--r-- /usr/share/doc/tivak-demo-recordings/copyright
+-rw-r--r-- /usr/share/doc/tivak-demo-recordings/changelog.gz"
+
+field() { dpkg-deb --field "$1" "$2"; }
+names() { field "$1" "$2" | tr -d ' ' | tr ',|' '\n' | sed 's/(.*//' | grep -v '^$' || true; }
+for expected in "$book Package tivak" "$book Version 1.0.0" "$book Architecture $arch" \
+    "$demo Package tivak-demo-recordings" "$demo Version 1.0.0" "$demo Architecture all"; do
+    read -r deb name value <<<"$expected"
+    [[ $(field "$deb" "$name") == "$value" ]] ||
+        fail "$(basename "$deb"): $name is '$(field "$deb" "$name")', not '$value'"
 done
 
-# Nothing else: every file of the package is one of the program's own.
-dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ { print $6 }' | while read -r path; do
-    case $path in
-    ./usr/bin/tivak | ./usr/share/applications/$app_id.desktop | \
-        ./usr/share/metainfo/$app_id.metainfo.xml | \
-        ./usr/share/icons/hicolor/128x128/apps/$app_id.png | ./usr/share/doc/tivak/*) ;;
-    *) echo "$path" ;;
-    esac
-done >"$scratch/unexpected"
-[[ ! -s $scratch/unexpected ]] || fail "the package holds files of no use: $(cat "$scratch/unexpected")"
-
-field() { dpkg-deb --field "$deb" "$1"; }
-[[ $(field Package) == tivak ]] || fail "Package is '$(field Package)'"
-[[ $(field Version) == 1.0.0 ]] || fail "Version is '$(field Version)'"
-
-# Each package the program needs, whether linked (found by dpkg-shlibdeps) or loaded at run time
-# (platform plugin, GStreamer elements), must be a dependency of its own.
-depends=$(field Depends | tr -d ' ' | tr ',|' '\n\n' | sed 's/(.*//')
+# Each package the book needs, whether linked (found by dpkg-shlibdeps) or loaded at run time
+# (platform plugin, GStreamer elements), must be a dependency of its own; the demo recordings
+# come with it unless the user says otherwise, and need nothing themselves.
 for needed in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libgstreamer1.0-0 \
     libglib2.0-0 gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav \
     gstreamer1.0-pulseaudio; do
-    grep -qxF "$needed" <<<"$depends" || fail "Depends lacks $needed: $(field Depends)"
+    grep -qxF "$needed" <(names "$book" Depends) || fail "Depends lacks $needed: $(field "$book" Depends)"
 done
+grep -qxF tivak-demo-recordings <(names "$book" Recommends) ||
+    fail "tivak does not recommend tivak-demo-recordings: $(field "$book" Recommends)"
+[[ -z $(field "$demo" Depends) ]] || fail "tivak-demo-recordings depends on $(field "$demo" Depends)"
 
-# The executable is stripped: debug information does not belong in the package.
-dpkg-deb --extract "$deb" "$scratch/root"
+# The packaged book looks for its recordings where the demo package puts them, and carries no
+# debug information.
+dpkg-deb --extract "$book" "$scratch/root"
+program=$scratch/root/usr/bin/tivak
+if ! grep -qaF /usr/share/tivak "$program" || grep -qaF /usr/local/ "$program"; then
+    fail "the packaged book does not look in /usr/share/tivak"
+fi
 file --brief "$scratch/root/usr/bin/tivak" | grep -q ", stripped" ||
     fail "usr/bin/tivak is not stripped"
 
@@ -80,12 +92,23 @@ if compgen -G "/var/lib/apt/lists/*_Packages*" >/dev/null; then
     : >"$scratch/empty-status"
     apt_options+=(-o "Dir::State::status=$scratch/empty-status")
 fi
-if ! apt-get install "${apt_options[@]}" "$deb" >"$scratch/apt.log" 2>&1; then
+if ! apt-get install "${apt_options[@]}" "$book" "$demo" >"$scratch/apt.log" 2>&1; then
     cat "$scratch/apt.log" >&2
-    fail "apt-get cannot resolve the package's dependencies"
+    fail "apt-get cannot resolve the packages' dependencies"
+fi
+
+# Debian's own checks: no error and no warning (pedantic and informational notes are shown).
+if command -v lintian >/dev/null; then
+    lintian_status=0
+    lintian --display-info --pedantic --fail-on error,warning "$book" "$demo" >"$scratch/lintian" 2>&1 ||
+        lintian_status=$?
+    grep -v '^running with root privileges' "$scratch/lintian" || true
+    ((lintian_status == 0)) || fail "lintian finds faults"
+else
+    fail "lintian is not installed"
 fi
 
 if ((failures > 0)); then
     exit 1
 fi
-echo "Debian package: all checks passed ($(field Depends))"
+echo "Debian packages: all checks passed ($(field "$book" Depends))"

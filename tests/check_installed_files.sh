@@ -4,7 +4,8 @@
 
 # Installs the built program into a scratch folder and checks it as a Linux desktop sees it: the
 # executable, a valid desktop entry whose Exec and Icon name installed files, valid AppStream
-# metainfo, and the icon as a 128×128 PNG in the hicolor theme.
+# metainfo, the icon as a 128×128 PNG in the hicolor theme, and the demo recordings in the book's
+# data folder.
 #     check_installed_files.sh <build folder> [cmake]
 set -euo pipefail
 build=$1
@@ -25,6 +26,7 @@ for file in usr/bin/tivak \
     "usr/share/applications/$app_id.desktop" \
     "usr/share/metainfo/$app_id.metainfo.xml" \
     "usr/share/icons/hicolor/128x128/apps/$app_id.png" \
+    usr/share/man/man1/tivak.1.gz \
     usr/share/doc/tivak/LICENSES.md; do
     [[ -f $stage/$file ]] || fail "$file is not installed"
 done
@@ -47,6 +49,21 @@ icon=$stage/usr/share/icons/hicolor/128x128/apps/$(entry Icon).png
 [[ -f $icon ]] || fail "Icon=$(entry Icon) has no icon in the hicolor theme"
 file --brief "$icon" | grep -q "PNG image data, 128 x 128, 8-bit/color RGBA" ||
     fail "the icon is not a 128×128 PNG with alpha: $(file --brief "$icon")"
+
+# The manual page reads without a warning.
+warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' man --warnings -E UTF-8 -l "$stage/usr/share/man/man1/tivak.1.gz" 2>&1 >/dev/null)
+[[ -z $warnings ]] || fail "the manual page has faults: $warnings"
+
+# The demo recordings: an intro and 33 clips, each a file that ffprobe reads as MPEG-4 with AAC
+# sound, none of them empty.
+recordings=$stage/usr/share/tivak
+count=$(find "$recordings" -type f | wc -l)
+[[ $count == 34 ]] || fail "$count demo recordings installed, not 34"
+for clip in "$recordings"/*; do
+    codec=$(ffprobe -v error -select_streams a:0 -show_entries stream=codec_name -of csv=p=0 "$clip")
+    format=$(ffprobe -v error -show_entries format=format_name -of csv=p=0 "$clip")
+    [[ $codec == aac && $format == *mp4* ]] || fail "$(basename "$clip") is $format with $codec sound"
+done
 
 if ((failures > 0)); then
     exit 1

@@ -34,13 +34,42 @@ else()
         COMMAND sh -c "echo 'x86_64-w64-mingw32-windres is missing: install binutils-mingw-w64-x86-64' >&2; exit 1")
 endif()
 
-# The installed program as desktops and software centres see it, and the Debian package. Both
-# install what is already built, so they need no build of their own.
-if(UNIX AND NOT APPLE)
-    add_test(NAME installed_files_test
-        COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/check_installed_files.sh" "${PROJECT_BINARY_DIR}"
-                "${CMAKE_COMMAND}")
-    add_test(NAME debian_package_test
-        COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/check_debian_package.sh" "${PROJECT_BINARY_DIR}"
-                "${CMAKE_CPACK_COMMAND}")
+# The installed program as desktops and software centres see it, the Debian packages, and the
+# first minutes of a new developer. The optimised build runs these; the sanitizer build leaves
+# them out (TIVAK_PACKAGE_TESTS), since they test no code of the program's that it would not.
+option(TIVAK_PACKAGE_TESTS "Test the installed files and the Debian packages" ON)
+if(NOT (UNIX AND NOT APPLE AND TIVAK_PACKAGE_TESTS))
+    return()
 endif()
+
+add_test(NAME installed_files_test
+    COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/check_installed_files.sh" "${PROJECT_BINARY_DIR}"
+            "${CMAKE_COMMAND}")
+
+# The packages are made from a build of their own, installed into /usr (the preset "package"),
+# as a person would make them; each run brings that build up to date first.
+set(package_build "${PROJECT_SOURCE_DIR}/build/package")
+add_test(NAME debian_packages_made
+    COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/make_debian_packages.sh" "${PROJECT_SOURCE_DIR}"
+            "${CMAKE_COMMAND}" "${CMAKE_CPACK_COMMAND}")
+set_tests_properties(debian_packages_made PROPERTIES FIXTURES_SETUP debian_packages TIMEOUT 900)
+
+add_test(NAME debian_package_test
+    COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/check_debian_package.sh" "${package_build}/packages"
+            "$<TARGET_FILE:tivak-clip-list>")
+set_tests_properties(debian_package_test PROPERTIES FIXTURES_REQUIRED debian_packages)
+
+tivak_add_test(package_install_test SOURCES package_install_test.cpp
+    LIBRARIES tivak_desktop_test_support tivak_sound_test_support)
+target_compile_definitions(package_install_test PRIVATE
+    TIVAK_PACKAGE_FOLDER="${package_build}/packages"
+    TIVAK_THROWAWAY_ROOT_SCRIPT="${CMAKE_CURRENT_SOURCE_DIR}/throwaway_root.sh")
+set_tests_properties(package_install_test PROPERTIES FIXTURES_REQUIRED debian_packages
+                                                     TIMEOUT 900 SKIP_REGULAR_EXPRESSION "NOT RUN")
+
+add_test(NAME ensure_packages_test
+    COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/check_ensure_packages.sh" "${PROJECT_SOURCE_DIR}")
+
+add_test(NAME licences_test COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/check_licences.sh"
+                                    "${PROJECT_SOURCE_DIR}")
+set_tests_properties(licences_test PROPERTIES SKIP_REGULAR_EXPRESSION "NOT RUN")

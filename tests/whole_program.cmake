@@ -5,9 +5,11 @@
 # a private sound server.
 add_library(tivak_desktop_test_support STATIC
     support/book_tour.cpp support/book_tour.h
-    support/child_process.h support/desktop_session.cpp support/desktop_session.h)
+    support/child_process.h support/desktop_session.cpp support/desktop_session.h
+    support/own_install_folders.cpp support/own_install_folders.h)
 target_include_directories(tivak_desktop_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/support)
-target_link_libraries(tivak_desktop_test_support PUBLIC Qt6::Gui tivak_content)
+target_link_libraries(tivak_desktop_test_support PUBLIC Qt6::Gui tivak_content
+                                                 PRIVATE tivak_player)
 tivak_warnings(tivak_desktop_test_support)
 
 tivak_add_test(end_to_end_test SOURCES end_to_end_test.cpp

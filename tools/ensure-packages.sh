@@ -2,17 +2,27 @@
 # SPDX-FileCopyrightText: 2026 The tîvak developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-# Installs whatever Debian package of tools/debian-packages.txt is missing.
-# Quiet when everything is there; stops with a clear message when a package cannot be had.
+# Installs whatever Debian package of tools/debian-packages.txt (or of the list given) is missing.
+# With everything installed it does nothing and needs no root; otherwise it installs the missing
+# packages as root, or, for anyone else, names them and stops.
+#
+# Usage: tools/ensure-packages.sh [LIST]
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-mapfile -t wanted < <(grep -v -E '^\s*(#|$)' "$here/debian-packages.txt")
+list=${1:-$here/debian-packages.txt}
+mapfile -t wanted < <(grep -v -E '^\s*(#|$)' "$list")
 
-missing=()
-for package in "${wanted[@]}"; do
-    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-    [[ $status == "install ok installed" ]] || missing+=("$package")
-done
+# The wanted packages that are not installed. Names must be real packages: a virtual name (one
+# that other packages only provide) is never installed under its own name.
+missing_packages() {
+    local package status
+    for package in "${wanted[@]}"; do
+        status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+        [[ $status == "install ok installed" ]] || echo "$package"
+    done
+}
+
+mapfile -t missing < <(missing_packages)
 ((${#missing[@]} == 0)) && exit 0
 
 if ((EUID != 0)); then
@@ -26,8 +36,13 @@ if ! apt-get update -qq; then
     echo "apt-get update failed: the package lists cannot be had." >&2
     exit 1
 fi
-if ! apt-get install -y -qq "${missing[@]}" >/tmp/tivak-apt.log 2>&1; then
-    tail -n 20 /tmp/tivak-apt.log >&2
-    echo "Could not install: ${missing[*]} (full log: /tmp/tivak-apt.log)" >&2
+if ! apt-get install -y -qq "${missing[@]}"; then
+    echo "Could not install: ${missing[*]}" >&2
+    exit 1
+fi
+
+mapfile -t missing < <(missing_packages)
+if ((${#missing[@]} > 0)); then
+    echo "Still not installed: ${missing[*]}. Is each a real package name, not a virtual one?" >&2
     exit 1
 fi

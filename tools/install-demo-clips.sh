@@ -2,82 +2,67 @@
 # SPDX-FileCopyrightText: 2026 The tîvak developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-# Installs demo clips where the book looks for its sound: each page clip says the English name of
-# its animal (espeak-ng), and the intro "2020.mp4" is a short synthesised tune (sox) with a small
-# video track (ffmpeg). The clip names come from the book's own catalogue, through tivak-clip-list.
+# Installs the demo recordings of a build (cmake --install BUILD --component demo-recordings)
+# into the data folder that the build's book looks in, /usr/local/share/tivak for build/default.
+# Recordings of your own are never overwritten: when the folder holds any clip that is not the
+# demo one, nothing is written. The last line printed says what happened.
 #
-# Usage: tools/install-demo-clips.sh [FOLDER]
-#   FOLDER defaults to /mnt/d/Tivak, which the book on Linux reads as "D:\Tivak\".
-#   TIVAK_CLIP_LIST may name the tivak-clip-list program; by default the one of build/default is
-#   used, and built there if it is missing.
-# Nothing is written when the folder already holds any of the clips, and no file is overwritten.
+# Usage: tools/install-demo-clips.sh [BUILD]   (default: build/default)
 set -euo pipefail
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-folder=${1:-/mnt/d/Tivak}
-build="$here/../build/default"
-lister=${TIVAK_CLIP_LIST:-$build/tools/sound/tivak-clip-list}
-
-if [[ ! -x $lister && -z ${TIVAK_CLIP_LIST:-} && -f $build/CMakeCache.txt ]]; then
-    cmake --build "$build" --target tivak-clip-list >/dev/null
-fi
-if [[ ! -x $lister ]]; then
-    echo "install-demo-clips: $lister is missing; build the project first" >&2
+build=${1:-build/default}
+recordings=$build/tools/demo/recordings
+if [[ ! -f $build/tools/demo/data-folder || ! -d $recordings ]]; then
+    echo "install-demo-clips: $build has no demo recordings; build it first" >&2
     exit 1
 fi
-for tool in espeak-ng sox ffmpeg; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "install-demo-clips: $tool is not installed (tools/ensure-packages.sh installs it)" >&2
-        exit 1
-    fi
-done
+folder=$(<"$build/tools/demo/data-folder")
 
-mapfile -t entries < <("$lister")
-mkdir -p "$folder"
-# The book finds clips whatever their letter case, so any spelling counts as already there.
-for entry in "${entries[@]}"; do
-    clip=${entry%%$'\t'*}
-    if [[ -n $(find "$folder" -maxdepth 1 -iname "$clip" -print -quit) ]]; then
-        echo "Demo clips not installed: $folder already holds $clip"
-        exit 0
-    fi
-done
+# The entry of a folder with this name, ignoring letter case as the book does; empty when none.
+entry() {
+    [[ -d $1 ]] && find "$1" -mindepth 1 -maxdepth 1 -iname "$2" -print -quit
+}
 
-work=$(mktemp -d "$folder/.demo-clips.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-
-# A cheerful phrase that loops well: up the major chord and back down.
-write_intro() {
-    local notes=(C5 E5 G5 C6 G5 E5 F5 A5 C6 A5 G5 E5 D5 F5 B4 C5)
-    local synth=() note
-    for note in "${notes[@]}"; do
-        synth+=(synth 0.25 pluck "$note" :)
+# A clip in more than one of the book's folders plays twice at once: says where else clips are.
+other_installations() {
+    local drive_folder found part
+    for drive_folder in "c/Program files (x86)/Tivak" "d/Tivak"; do
+        found=/mnt
+        IFS=/ read -ra parts <<<"$drive_folder"
+        for part in "${parts[@]}"; do
+            found=$(entry "$found" "$part") || true
+            [[ -n $found ]] || break
+        done
+        if [[ -n $found && -n $(find "$found" -maxdepth 1 -iname '*.m4a' -print -quit) ]]; then
+            echo "; $found holds recordings too, and a clip in two folders plays twice at once:" \
+                "keep one set (./run.sh once put its clips there)"
+        fi
     done
-    unset 'synth[${#synth[@]}-1]'
-    sox -n -r 44100 -c 2 "$work/tune.wav" "${synth[@]}"
-    sox "$work/tune.wav" "$work/tune-soft.wav" gain -n -6 fade 0.02 0 0.05
-    local seconds
-    seconds=$(soxi -D "$work/tune-soft.wav")
-    ffmpeg -v error -f lavfi -i "testsrc2=size=160x120:rate=15:duration=$seconds" \
-        -i "$work/tune-soft.wav" -c:v libx264 -pix_fmt yuv420p -c:a aac -b:a 128k -f mp4 "$work/$1"
 }
 
-write_name() {
-    espeak-ng -v en -s 140 -w "$work/voice.wav" "$2"
-    sox "$work/voice.wav" -r 44100 "$work/voice-loud.wav" norm -1
-    ffmpeg -v error -i "$work/voice-loud.wav" -c:a aac -b:a 96k -f mp4 "$work/$1"
-}
-
-for entry in "${entries[@]}"; do
-    clip=${entry%%$'\t'*}
-    animal=${entry#*$'\t'}
-    if [[ -z $animal ]]; then
-        write_intro "$clip"
+same=0
+own=()
+count=0
+for clip in "$recordings"/*; do
+    count=$((count + 1))
+    installed=$(entry "$folder" "$(basename "$clip")") || true
+    if [[ -z $installed ]]; then
+        continue
+    elif cmp -s "$installed" "$clip"; then
+        same=$((same + 1))
     else
-        write_name "$clip" "$animal"
+        own+=("$installed")
     fi
 done
-for entry in "${entries[@]}"; do
-    clip=${entry%%$'\t'*}
-    mv -n "$work/$clip" "$folder/$clip"
-done
-echo "Installed ${#entries[@]} demo clips in $folder"
+also=$(other_installations)
+
+if ((${#own[@]} > 0)); then
+    echo "left alone: $folder holds recordings of its own$also"
+elif ((same == count)); then
+    echo "already in $folder$also"
+elif [[ -w $folder ]] || { [[ ! -e $folder ]] && mkdir -p "$folder" 2>/dev/null; }; then
+    cmake --install "$build" --component demo-recordings
+    echo "installed in $folder$also"
+else
+    echo "not installed: only root can write to $folder" \
+        "(sudo cmake --install $build --component demo-recordings)$also"
+fi

@@ -3,6 +3,8 @@
 
 #include "bench_stage.h"
 
+#include "own_install_folders.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -53,8 +55,7 @@ void BenchStage::launch(QProcess &process, const QString &program) const
     environment.insert("XDG_RUNTIME_DIR", runtime_.path()); // Qt wants one, private to its user
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start("unshare", {"--mount", "--propagation", "private", "sh", "-c",
-                              "mount --bind \"$0\" /mnt && exec \"$1\"", mount_.path(), program});
+    process.start("unshare", test::withOwnInstallFolders(mount_.path(), program));
     process.waitForStarted();
 }
 

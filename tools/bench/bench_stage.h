@@ -41,8 +41,9 @@ public:
     bool writeClip(const QString &relativePath, const std::vector<test::Tone> &tones,
                    bool withVideo = false) const;
 
-    // Starts a program on the display, with the clip folder as its /mnt. Every program is started
-    // the same way, so that what surrounds the start costs each of them the same.
+    // Starts a program on the display, with the clip folder as its /mnt and an empty data folder
+    // (no recording installed on this machine is heard). Every program is started the same way,
+    // so that what surrounds the start costs each of them the same.
     void launch(QProcess &process, const QString &program) const;
     // Ends a program started here and waits until it is gone.
     static void stop(QProcess &process);

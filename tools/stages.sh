@@ -1,0 +1,106 @@
+# SPDX-FileCopyrightText: 2026 The tîvak developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+# shellcheck shell=bash
+
+# Stages of ./run.sh and ./test.sh: each prints one short line, and everything the commands say
+# goes into one log file. Sourced by bash:
+#
+#   stages_log build/test.log       where the log goes (said once, at the start)
+#   stage TITLE COMMAND...          runs COMMAND; prints "TITLE  ok (time)"
+#   stage_saying TITLE COMMAND...   the same, but prints the last line COMMAND wrote in place of ok
+#   test_stage TITLE COMMAND...     runs ctest; prints how many tests passed, failed, were skipped
+#   tests_total                     the line of all the tests counted by test_stage
+#
+# A stage that fails prints the end of its output and stops the script with the command's status.
+
+stages_log_file=
+stages_passed=0
+stages_failed=0
+stages_skipped=0
+
+stages_log() {
+    stages_log_file=$(realpath -m "$1")
+    mkdir -p "$(dirname "$stages_log_file")"
+    : >"$stages_log_file"
+    echo "Full log: $stages_log_file"
+}
+
+stages_elapsed() {
+    local seconds=$((SECONDS - $1))
+    if ((seconds >= 60)); then
+        echo "$((seconds / 60)) min $((seconds % 60)) s"
+    else
+        echo "$seconds s"
+    fi
+}
+
+# Runs a stage's command with its output appended to the log; the status is the command's.
+stages_run() {
+    local title=$1
+    shift
+    printf '==== %s: %s\n' "$title" "$*" >>"$stages_log_file"
+    stages_mark=$(wc -l <"$stages_log_file")
+    "$@" >>"$stages_log_file" 2>&1
+}
+
+# What the last stage wrote to the log.
+stages_output() {
+    tail -n "+$((stages_mark + 1))" "$stages_log_file"
+}
+
+# Prints the end of the failed stage's output and where the log is, then stops.
+stages_stop() {
+    echo "---- the end of the log:"
+    stages_output | tail -n 40
+    echo "---- the full log is in $stages_log_file"
+    exit "$1"
+}
+
+stage() {
+    local title=$1 started=$SECONDS status=0
+    printf '%-22s ' "$title"
+    stages_run "$@" || status=$?
+    if ((status != 0)); then
+        echo "FAILED ($(stages_elapsed "$started"))"
+        stages_stop "$status"
+    fi
+    echo "ok ($(stages_elapsed "$started"))"
+}
+
+stage_saying() {
+    local title=$1 started=$SECONDS status=0
+    printf '%-22s ' "$title"
+    stages_run "$@" || status=$?
+    if ((status != 0)); then
+        echo "FAILED ($(stages_elapsed "$started"))"
+        stages_stop "$status"
+    fi
+    echo "$(stages_output | grep -v '^\s*$' | tail -n 1) ($(stages_elapsed "$started"))"
+}
+
+test_stage() {
+    local title=$1 started=$SECONDS status=0
+    printf '%-22s ' "$title"
+    stages_run "$@" || status=$?
+    # ctest's lines of results: "1/9 Test #1: name ....   Passed  0.01 sec", "***Failed", "***Skipped".
+    local results passed failed skipped
+    results=$(stages_output | grep -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: ' || true)
+    passed=$(grep -c ' Passed ' <<<"$results" || true)
+    skipped=$(grep -c -E '\*\*\*Skipped|Not Run' <<<"$results" || true)
+    failed=$(($(grep -c . <<<"$results" || true) - passed - skipped))
+    stages_passed=$((stages_passed + passed))
+    stages_failed=$((stages_failed + failed))
+    stages_skipped=$((stages_skipped + skipped))
+    local counts="$passed passed, $failed failed, $skipped skipped"
+    if ((status != 0)); then
+        echo "$counts: FAILED ($(stages_elapsed "$started"))"
+        grep -v ' Passed ' <<<"$results" | sed 's/^ */    /' || true
+        tests_total
+        stages_stop "$status"
+    fi
+    echo "$counts ($(stages_elapsed "$started"))"
+}
+
+tests_total() {
+    echo "tests: $stages_passed passed, $stages_failed failed, $stages_skipped skipped"
+}
