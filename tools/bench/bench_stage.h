@@ -11,7 +11,9 @@
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tivak::bench {
@@ -40,12 +42,14 @@ public:
     // D:\Tivak\1.1.M4a).
     bool writeClip(const QString &relativePath, const std::vector<test::Tone> &tones,
                    bool withVideo = false) const;
+    // Writes the intro, as one tone with a picture, where the book looks for it first.
+    bool writeIntro(double seconds, double hertz = 440) const;
 
     // Starts a program on the display, with the clip folder as its /mnt. Every program is started
     // the same way, so that what surrounds the start costs each of them the same.
     void launch(QProcess &process, const QString &program) const;
-    // Ends a program started here and waits until it is gone.
-    static void stop(QProcess &process);
+    // Waits until the book started here shows its start screen maximised; none if it does not.
+    std::optional<test::DesktopSession::Window> waitForStartScreen() const;
 
 private:
     std::unique_ptr<test::DesktopSession> desktop_;
@@ -54,6 +58,14 @@ private:
     QTemporaryDir runtime_;
     QString failure_;
 };
+
+// What a benchmark's main() does first: makes the application and the stage, then runs the
+// benchmark on the stage and returns its exit code. A stage that cannot be set up is reported.
+int runOnStage(int argc, char **argv, const char *benchmark,
+               const std::function<int(const BenchStage &)> &run);
+
+// Says under the benchmark's name why it cannot go on; returns the exit code of a failure.
+int failed(const char *benchmark, const QString &why);
 
 // Where the middle of a control's rect (in twips, from the client area's corner) is on screen.
 QPoint middleOnScreen(const Rect &rect, QPoint clientTopLeft);
