@@ -30,17 +30,26 @@ if(TIVAK_WINDRES)
         TIVAK_APPLICATION_ICON="${PROJECT_SOURCE_DIR}/assets/application.ico")
     add_dependencies(windows_resources_test tivak_windows_resources)
 else()
+    # Found when the build is configured: a windres installed later counts once it is configured
+    # again (as ./test.sh does every time).
     add_test(NAME windows_resources_test
-        COMMAND sh -c "echo 'x86_64-w64-mingw32-windres is missing: install binutils-mingw-w64-x86-64' >&2; exit 1")
+        COMMAND sh -c "echo 'SKIP: x86_64-w64-mingw32-windres is not installed (Debian package binutils-mingw-w64-x86-64)'; exit 77")
+    set_tests_properties(windows_resources_test PROPERTIES SKIP_RETURN_CODE 77)
 endif()
 
 # The installed program as desktops and software centres see it, and the Debian package. Both
-# install what is already built, so they need no build of their own.
+# install what is already built, so they need no build of their own. Each needs the tools that
+# check what it makes; where one is missing, the test is skipped and says which.
 if(UNIX AND NOT APPLE)
     add_test(NAME installed_files_test
-        COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/check_installed_files.sh" "${PROJECT_BINARY_DIR}"
+        COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/run_if_installed.sh"
+                desktop-file-validate:desktop-file-utils appstreamcli:appstream file:file --
+                "${CMAKE_CURRENT_SOURCE_DIR}/check_installed_files.sh" "${PROJECT_BINARY_DIR}"
                 "${CMAKE_COMMAND}")
     add_test(NAME debian_package_test
-        COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/check_debian_package.sh" "${PROJECT_BINARY_DIR}"
+        COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/run_if_installed.sh"
+                dpkg-deb:dpkg dpkg-shlibdeps:dpkg-dev file:file apt-get:apt --
+                "${CMAKE_CURRENT_SOURCE_DIR}/check_debian_package.sh" "${PROJECT_BINARY_DIR}"
                 "${CMAKE_CPACK_COMMAND}")
+    set_tests_properties(installed_files_test debian_package_test PROPERTIES SKIP_RETURN_CODE 77)
 endif()
