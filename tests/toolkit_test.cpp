@@ -209,8 +209,9 @@ private slots:
         QCOMPARE(book.diary.last(), QStringLiteral("destroy Form8"));
     }
 
-    // A handler that waits in a message box keeps its screen: closed meanwhile, the screen takes
-    // its box with it (answered Cancel) and is destroyed only after the handler is over.
+    // A handler that waits in a message box keeps its screen: closed meanwhile, while events go on
+    // in the box's event loop, the screen takes its box with it (answered Cancel) and is destroyed
+    // only after the handler is over.
     void aScreenClosedWhileItsHandlerAsksGoesAfterTheHandler_data()
     {
         QTest::addColumn<bool>("ending");
@@ -228,6 +229,7 @@ private slots:
                 book.registry.End();
             else
                 screen->close();
+            QCoreApplication::processEvents();
         });
         bool aliveAfterAnswer = false;
         MessageBoxAnswer answer{};
