@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <optional>
 
 using namespace tivak;
 using test::MessageBoxAnswerer;
@@ -180,72 +181,56 @@ private slots:
         QCOMPARE(book.diary.last(), QStringLiteral("Load Form4"));
     }
 
-    // A handler may close its own screen, or end the program, and go on: the screen is destroyed
-    // once the handler is over.
+    // A handler may close its own screen or end the program, at once or while it waits in a
+    // message box (with events going on in the box's event loop), and go on: the screen is
+    // destroyed only once the handler is over, and its box goes with it, answered Cancel.
     void aScreenOutlivesTheHandlerThatClosesIt_data()
     {
         QTest::addColumn<bool>("ending");
-        QTest::newRow("closed") << false;
-        QTest::newRow("program ended") << true;
+        QTest::addColumn<bool>("asking");
+        QTest::newRow("closed") << false << false;
+        QTest::newRow("program ended") << true << false;
+        QTest::newRow("closed while asking") << false << true;
+        QTest::newRow("program ended while asking") << true << true;
     }
     void aScreenOutlivesTheHandlerThatClosesIt()
     {
         QFETCH(bool, ending);
+        QFETCH(bool, asking);
         DiaryBook book;
         QPointer<DiaryScreen> screen = book.show(ScreenId::Form8);
-        bool aliveAfterClosing = false;
-        connect(screen->ok, &GraphicalButton::clicked, screen, [&] {
+        const auto closeIt = [&] {
             if (ending)
                 book.registry.End();
             else
                 screen->close();
-            aliveAfterClosing = !screen.isNull() && !screen->isVisible();
+        };
+        MessageBoxAnswerer answerer;
+        std::optional<MessageBoxAnswer> answer;
+        bool aliveAtTheEnd = false;
+        connect(screen->ok, &GraphicalButton::clicked, screen, [&] {
+            if (asking) {
+                const ScreenRegistry::KeepAlive keep(book.registry, *screen);
+                answerer.answerNext(Reply::Ok, [&] {
+                    closeIt();
+                    QCoreApplication::processEvents();
+                });
+                answer = askOkCancel(screen, "NDURUI");
+            } else {
+                closeIt();
+            }
+            aliveAtTheEnd = !screen.isNull() && !screen->isVisible();
         });
 
         QTest::mouseClick(screen->ok, Qt::LeftButton);
-        QVERIFY(aliveAfterClosing);
+        QVERIFY(aliveAtTheEnd);
+        if (asking) {
+            QVERIFY(answerer.shown && !answerer.answered);
+            QCOMPARE(answer, MessageBoxAnswer::Cancel);
+        }
         QVERIFY(!book.registry.find(ScreenId::Form8));
         QTRY_VERIFY(screen.isNull());
         QCOMPARE(book.diary.last(), QStringLiteral("destroy Form8"));
-    }
-
-    // A handler that waits in a message box keeps its screen: closed meanwhile, while events go on
-    // in the box's event loop, the screen takes its box with it (answered Cancel) and is destroyed
-    // only after the handler is over.
-    void aScreenClosedWhileItsHandlerAsksGoesAfterTheHandler_data()
-    {
-        QTest::addColumn<bool>("ending");
-        QTest::newRow("closed") << false;
-        QTest::newRow("program ended") << true;
-    }
-    void aScreenClosedWhileItsHandlerAsksGoesAfterTheHandler()
-    {
-        QFETCH(bool, ending);
-        DiaryBook book;
-        QPointer<Screen> screen = book.show(ScreenId::Form5);
-        MessageBoxAnswerer answerer;
-        answerer.answerNext(Reply::Ok, [&] {
-            if (ending)
-                book.registry.End();
-            else
-                screen->close();
-            QCoreApplication::processEvents();
-        });
-        bool aliveAfterAnswer = false;
-        MessageBoxAnswer answer{};
-        {
-            const ScreenRegistry::KeepAlive keep(book.registry, *screen);
-            answer = askOkCancel(screen, "NDURUI");
-            aliveAfterAnswer = !screen.isNull();
-        }
-
-        QVERIFY(answerer.shown);
-        QVERIFY(!answerer.answered);
-        QCOMPARE(answer, MessageBoxAnswer::Cancel);
-        QVERIFY(aliveAfterAnswer);
-        QVERIFY(!book.registry.find(ScreenId::Form5));
-        QTRY_VERIFY(screen.isNull());
-        QCOMPARE(book.diary.last(), QStringLiteral("destroy Form5"));
     }
 
     void endDestroysEverythingWithoutUnload()
