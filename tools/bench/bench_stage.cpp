@@ -3,6 +3,8 @@
 
 #include "bench_stage.h"
 
+#include "windows_path.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -24,7 +26,7 @@ BenchStage::BenchStage()
                    "and unshare";
         return;
     }
-    if (!mount_.isValid() || !runtime_.isValid()) {
+    if (!mount_.isValid() || !runtime_.isValid() || !noBookData_.isValid()) {
         failure_ = "cannot make a folder for the clips";
         return;
     }
@@ -52,7 +54,7 @@ bool BenchStage::writeClip(const QString &relativePath, const std::vector<test::
 
 bool BenchStage::writeIntro(double seconds, double hertz) const
 {
-    return writeClip("c/Program files/Tivak/2020.mp4", {{hertz, seconds}}, true);
+    return writeClip("c/Program files (x86)/Tivak/2020.mp4", {{hertz, seconds}}, true);
 }
 
 void BenchStage::launch(QProcess &process, const QString &program) const
@@ -61,8 +63,12 @@ void BenchStage::launch(QProcess &process, const QString &program) const
     environment.insert("XDG_RUNTIME_DIR", runtime_.path()); // Qt wants one, private to its user
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start("unshare", {"--mount", "--propagation", "private", "sh", "-c",
-                              "mount --bind \"$0\" /mnt && exec \"$1\"", mount_.path(), program});
+    const QString bookData = QString::fromStdString(installedLinuxFolders().bookData.string());
+    process.start("unshare",
+                  {"--mount", "--propagation", "private", "sh", "-c",
+                   "mount --bind \"$0\" /mnt && { [ ! -d \"$2\" ] || mount --bind \"$3\" \"$2\"; } "
+                   "&& exec \"$1\"",
+                   mount_.path(), program, bookData, noBookData_.path()});
     process.waitForStarted();
 }
 

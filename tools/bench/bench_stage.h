@@ -20,7 +20,8 @@ namespace tivak::bench {
 
 // Where the benchmarks meet the real program as a reader does: a private display with a window
 // manager, a private sound server, and a folder of tone clips that the program sees as its /mnt
-// and no other process does.
+// and no other process does. An installed book's own clips, in its data folder (the first install
+// folder), are hidden from the program, so that they never sound along.
 class BenchStage
 {
 public:
@@ -42,7 +43,8 @@ public:
     // D:\Tivak\1.1.M4a).
     bool writeClip(const QString &relativePath, const std::vector<test::Tone> &tones,
                    bool withVideo = false) const;
-    // Writes the intro, as one tone with a picture, where the book looks for it first.
+    // Writes the intro, as one tone with a picture, in the install folder the stage's /mnt holds
+    // first, "C:\Program files (x86)\Tivak\" (the first one is the book's data folder).
     bool writeIntro(double seconds, double hertz = 440) const;
 
     // Starts a program on the display, with the clip folder as its /mnt. Every program is started
@@ -56,6 +58,7 @@ private:
     std::unique_ptr<test::SoundServer> sound_;
     QTemporaryDir mount_;
     QTemporaryDir runtime_;
+    QTemporaryDir noBookData_; // stands in for an installed book's data folder
     QString failure_;
 };
 

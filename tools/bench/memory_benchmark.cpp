@@ -32,7 +32,7 @@ constexpr int settleMs = 2000;
 const QPoint startButton(240, 410); // "Ndûusko", from the start screen's client corner
 const QPoint suMenu(12, 10);        // "Su", the about box
 constexpr Rect nextButton{13560, 8400, 735, 495};
-const char introPath[] = R"(C:\Program files\Tivak\2020.mp4)";
+const char introPath[] = R"(C:\Program files (x86)\Tivak\2020.mp4)"; // where the stage writes it
 
 struct Reading
 {
