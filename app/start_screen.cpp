@@ -82,6 +82,9 @@ void StartScreen::su_Click()
 
 void StartScreen::Ndurui_Click()
 {
+    // The screen may be closed, or the program ended, while the box waits for the answer: the
+    // screen stays until this handler is over, and the box goes with the screen.
+    const ScreenRegistry::KeepAlive keep(registry(), *this);
     if (askOkCancel(this, QStringLiteral("NDURUI")) == MessageBoxAnswer::Ok)
         registry().End();
 }

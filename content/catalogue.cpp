@@ -80,6 +80,15 @@ constexpr std::array<PageEntry, pageCount> pages{{
     {8, Form8, Form1, Form7, {{1440, 240, 12270, 8100}, false, 818, 540}, page8},
 }};
 
+constexpr int clipsInTheBook()
+{
+    int clips = 1; // the intro
+    for (const PageEntry &entry : pages)
+        clips += static_cast<int>(entry.hotspots.size());
+    return clips;
+}
+static_assert(clipCount == clipsInTheBook(), "clipCount is the intro and every page's clips");
+
 } // namespace
 
 const PageEntry &pageEntry(int page)

@@ -16,7 +16,7 @@ struct StoredFile
 };
 
 // Indexed by PictureRole. The files are embedded uncompressed, so their bytes can be shared.
-constexpr std::array<StoredFile, pictureRoleCount> storedFiles{{
+constexpr auto storedFiles = std::to_array<StoredFile>({
     {":/assets/start.jpg", PictureFormat::Jpeg},
     {":/assets/page1.jpg", PictureFormat::Jpeg},
     {":/assets/page2.jpg", PictureFormat::Jpeg},
@@ -37,13 +37,17 @@ constexpr std::array<StoredFile, pictureRoleCount> storedFiles{{
     {":/assets/next_glyph.ico", PictureFormat::Icon},
     {":/assets/previous_glyph.ico", PictureFormat::Icon},
     {":/assets/close_glyph.ico", PictureFormat::Icon},
-}};
+});
+static_assert(storedFiles.size() == pictureRoleCount, "one stored file for every role");
 
 } // namespace
 
 PictureAsset pictureAsset(PictureRole role)
 {
-    const StoredFile &file = storedFiles[static_cast<std::size_t>(role)];
+    const auto index = static_cast<std::size_t>(role);
+    if (index >= storedFiles.size())
+        return {{}, PictureFormat::Jpeg}; // no such role: nothing to show
+    const StoredFile &file = storedFiles[index];
     const QResource resource(QString::fromLatin1(file.path));
     const auto *data = reinterpret_cast<const char *>(resource.data());
     return {QByteArray::fromRawData(data, static_cast<qsizetype>(resource.size())), file.format};

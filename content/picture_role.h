@@ -29,10 +29,10 @@ enum class PictureRole {
     SpeakerGlyph,
     NextGlyph,
     PreviousGlyph,
-    CloseGlyph,
+    CloseGlyph, // the last role: the count follows from it
 };
 
-inline constexpr int pictureRoleCount = 20;
+inline constexpr int pictureRoleCount = static_cast<int>(PictureRole::CloseGlyph) + 1;
 
 constexpr PictureRole pagePicture(int page)
 {

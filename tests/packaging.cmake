@@ -30,8 +30,11 @@ if(TIVAK_WINDRES)
         TIVAK_APPLICATION_ICON="${PROJECT_SOURCE_DIR}/assets/application.ico")
     add_dependencies(windows_resources_test tivak_windows_resources)
 else()
+    # Found when the build is configured: a windres installed later counts once it is configured
+    # again (as ./test.sh does every time).
     add_test(NAME windows_resources_test
-        COMMAND sh -c "echo 'x86_64-w64-mingw32-windres is missing: install binutils-mingw-w64-x86-64' >&2; exit 1")
+        COMMAND sh -c "echo 'SKIP: x86_64-w64-mingw32-windres is not installed (Debian package binutils-mingw-w64-x86-64)'; exit 77")
+    set_tests_properties(windows_resources_test PROPERTIES SKIP_RETURN_CODE 77)
 endif()
 
 # The installed program as desktops and software centres see it, the Debian packages, and the
@@ -42,20 +45,27 @@ if(NOT (UNIX AND NOT APPLE AND TIVAK_PACKAGE_TESTS))
     return()
 endif()
 
+# Each test needs the tools that check what it makes; where one is missing, the test is skipped
+# and says which.
+set(if_installed "${CMAKE_CURRENT_SOURCE_DIR}/run_if_installed.sh")
 add_test(NAME installed_files_test
-    COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/check_installed_files.sh" "${PROJECT_BINARY_DIR}"
+    COMMAND "${if_installed}"
+            desktop-file-validate:desktop-file-utils appstreamcli:appstream file:file --
+            "${CMAKE_CURRENT_SOURCE_DIR}/check_installed_files.sh" "${PROJECT_BINARY_DIR}"
             "${CMAKE_COMMAND}")
 
 # The packages are made from a build of their own, installed into /usr (the preset "package"),
 # as a person would make them; each run brings that build up to date first.
 set(package_build "${PROJECT_SOURCE_DIR}/build/package")
 add_test(NAME debian_packages_made
-    COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/make_debian_packages.sh" "${PROJECT_SOURCE_DIR}"
+    COMMAND "${if_installed}" dpkg-deb:dpkg dpkg-shlibdeps:dpkg-dev --
+            "${CMAKE_CURRENT_SOURCE_DIR}/make_debian_packages.sh" "${PROJECT_SOURCE_DIR}"
             "${CMAKE_COMMAND}" "${CMAKE_CPACK_COMMAND}")
 set_tests_properties(debian_packages_made PROPERTIES FIXTURES_SETUP debian_packages TIMEOUT 900)
 
 add_test(NAME debian_package_test
-    COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/check_debian_package.sh" "${package_build}/packages"
+    COMMAND "${if_installed}" dpkg-deb:dpkg file:file apt-get:apt lintian:lintian --
+            "${CMAKE_CURRENT_SOURCE_DIR}/check_debian_package.sh" "${package_build}/packages"
             "$<TARGET_FILE:tivak-clip-list>")
 set_tests_properties(debian_package_test PROPERTIES FIXTURES_REQUIRED debian_packages)
 
@@ -66,6 +76,9 @@ target_compile_definitions(package_install_test PRIVATE
     TIVAK_THROWAWAY_ROOT_SCRIPT="${CMAKE_CURRENT_SOURCE_DIR}/throwaway_root.sh")
 set_tests_properties(package_install_test PROPERTIES FIXTURES_REQUIRED debian_packages
                                                      TIMEOUT 900 SKIP_REGULAR_EXPRESSION "NOT RUN")
+
+set_tests_properties(installed_files_test debian_packages_made debian_package_test
+                     PROPERTIES SKIP_RETURN_CODE 77)
 
 add_test(NAME ensure_packages_test
     COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/check_ensure_packages.sh" "${PROJECT_SOURCE_DIR}")

@@ -243,6 +243,12 @@ private slots:
         }
     }
 
+    void aRoleBeyondTheTableHasNoPicture()
+    {
+        QVERIFY(pictureAsset(static_cast<PictureRole>(pictureRoleCount)).bytes.isEmpty());
+        QVERIFY(pictureAsset(static_cast<PictureRole>(-1)).bytes.isEmpty());
+    }
+
     void everySpeakerSitsBesideItsAnimal_data()
     {
         QTest::addColumn<int>("page");

@@ -3,20 +3,22 @@
 
 #include "graphical_button.h"
 #include "image_control.h"
+#include "message_box_answerer.h"
 #include "recording_player.h"
 #include "screen_registry.h"
 #include "start_screen.h"
 
 #include <QApplication>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 
 using namespace tivak;
+using test::MessageBoxAnswerer;
 using test::PlayerLog;
+using Reply = MessageBoxAnswerer::Reply;
 
 namespace {
 
@@ -74,20 +76,6 @@ const QStringList introRequests{
     R"(WindowsMediaPlayer2 URL C:\Program files (x86)\Tivak\2020.mp4)",
     R"(WindowsMediaPlayer3 URL D:\Tivak\2020.mp4)",
 };
-
-void answerNextMessageBox(QMessageBox::StandardButton which, QString *text = nullptr)
-{
-    QTimer::singleShot(0, [which, text] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        QVERIFY(box);
-        if (text)
-            *text = box->text();
-        if (which == QMessageBox::NoButton)
-            box->reject(); // closed with the window's close box
-        else
-            box->button(which)->click();
-    });
-}
 
 } // namespace
 
@@ -186,22 +174,25 @@ private slots:
 
     void nduruiAsksAndEndsOnlyOnOk_data()
     {
-        QTest::addColumn<int>("answer");
+        QTest::addColumn<Reply>("reply");
         QTest::addColumn<bool>("ends");
-        QTest::newRow("OK") << int(QMessageBox::Ok) << true;
-        QTest::newRow("Cancel") << int(QMessageBox::Cancel) << false;
-        QTest::newRow("dismissed") << int(QMessageBox::NoButton) << false;
+        QTest::newRow("OK") << Reply::Ok << true;
+        QTest::newRow("Cancel") << Reply::Cancel << false;
+        QTest::newRow("Esc") << Reply::Escape << false;
+        QTest::newRow("close box") << Reply::CloseBox << false;
     }
     void nduruiAsksAndEndsOnlyOnOk()
     {
-        QFETCH(int, answer);
+        QFETCH(Reply, reply);
         QFETCH(bool, ends);
         Program program;
         QTest::mouseClick(program.startButton(), Qt::LeftButton);
-        QString asked;
-        answerNextMessageBox(QMessageBox::StandardButton(answer), &asked);
+        MessageBoxAnswerer answerer;
+        answerer.answerNext(reply);
         program.menuItem("Ndurui")->trigger();
-        QCOMPARE(asked, QStringLiteral("NDURUI"));
+        QVERIFY(answerer.shown && answerer.answered);
+        QCOMPARE(answerer.shown->text, QStringLiteral("NDURUI"));
+        QCOMPARE(answerer.shown->title, QStringLiteral("Tivak"));
         QCOMPARE(program.registry.hasEnded(), ends);
         if (ends) {
             QVERIFY(!program.registry.find(ScreenId::Form1));
@@ -212,6 +203,32 @@ private slots:
             QCOMPARE(program.calls(), introRequests);
             QCOMPARE(program.log.playersAlive, 3);
         }
+    }
+
+    // Something closes the start screen while "NDURUI" waits for its answer, and the events that
+    // follow run in the box's event loop: the program ends once, the box goes with its screen, and
+    // the screen is destroyed only after the quit command is over.
+    void closingTheStartScreenWhileNduruiAsksEndsOnce()
+    {
+        Program program;
+        QTest::mouseClick(program.startButton(), Qt::LeftButton);
+        QPointer<Screen> start = program.start();
+        QPointer<Screen> page = program.registry.find(ScreenId::Form1);
+        QSignalSpy ended(&program.registry, &ScreenRegistry::programEnded);
+        MessageBoxAnswerer answerer;
+        answerer.answerNext(Reply::Ok, [&] {
+            QVERIFY(start->close());
+            QCoreApplication::processEvents();
+        });
+
+        program.menuItem("Ndurui")->trigger();
+        QVERIFY(answerer.shown && !answerer.answered);
+        QCOMPARE(ended.count(), 1);
+        QVERIFY(!program.registry.find(ScreenId::Form9));
+        QVERIFY(!QApplication::activeModalWidget());
+        QTRY_VERIFY(start.isNull() && page.isNull());
+        QCOMPARE(program.log.playersAlive, 0);
+        QCOMPARE(program.calls(), introRequests); // ended, not stopped step by step
     }
 
     void closingTheStartScreenEndsEverything()

@@ -4,20 +4,20 @@
 #include "graphical_button.h"
 #include "image_control.h"
 #include "message_box.h"
+#include "message_box_answerer.h"
 #include "screen.h"
 #include "screen_registry.h"
 #include "twips.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QMessageBox>
 #include <QPointer>
-#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
+#include <optional>
 
 using namespace tivak;
+using test::MessageBoxAnswerer;
+using Reply = MessageBoxAnswerer::Reply;
 
 namespace {
 
@@ -56,27 +56,27 @@ private:
     QStringList &diary_;
 };
 
-// Answers the next modal message box with the given button, and remembers what it showed.
-struct MessageBoxAnswerer
+// Every screen but the start screen as a DiaryScreen, all writing in one diary.
+struct DiaryBook
 {
-    QString title, text;
-    QMessageBox::Icon icon = QMessageBox::Warning;
-    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    QStringList diary;
+    ScreenRegistry registry; // destroyed first: its screens write their end in the diary
 
-    void answerWith(QMessageBox::StandardButton which)
+    DiaryBook()
     {
-        QTimer::singleShot(0, [this, which] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            QVERIFY(box);
-            title = box->windowTitle();
-            text = box->text();
-            icon = box->icon();
-            defaultButton = box->standardButton(box->defaultButton());
-            if (which == QMessageBox::NoButton)
-                QTest::keyClick(box, Qt::Key_Escape);
-            else
-                box->button(which)->click();
-        });
+        for (ScreenId id : allScreens) {
+            if (id == ScreenId::Form9)
+                continue;
+            registry.define(id, [id, this](ScreenRegistry &r) {
+                return std::make_unique<DiaryScreen>(r, id, diary);
+            });
+        }
+    }
+
+    DiaryScreen *show(ScreenId id)
+    {
+        registry.Show(id);
+        return static_cast<DiaryScreen *>(registry.find(id));
     }
 };
 
@@ -87,15 +87,24 @@ class ToolkitTest : public QObject
     Q_OBJECT
 
 private slots:
+    // Rounding to the nearest pixel, halves away from zero, keeps every edge within half a pixel
+    // of where the twips put it, at any scale.
     void twipsBecomePixelsAtEveryScale_data()
     {
         QTest::addColumn<double>("dpi");
         QTest::addColumn<int>("twips");
         QTest::addColumn<int>("pixels");
         QTest::newRow("96 dpi, a page's width") << 96.0 << 14415 << 961;
-        QTest::newRow("96 dpi, a speaker's height") << 96.0 << 615 << 41;
+        QTest::newRow("96 dpi, under half a pixel") << 96.0 << 7 << 0;
+        QTest::newRow("96 dpi, over half a pixel") << 96.0 << 8 << 1;
+        QTest::newRow("96 dpi, negative, over half") << 96.0 << -8 << -1;
         QTest::newRow("96 dpi, negative left") << 96.0 << -360 << -24;
-        QTest::newRow("125 %") << 120.0 << 14415 << 1201;
+        QTest::newRow("125 %, a quarter") << 120.0 << 14415 << 1201;
+        QTest::newRow("125 %, a half") << 120.0 << 13110 << 1093;
+        QTest::newRow("150 %, a half") << 144.0 << 735 << 74;
+        QTest::newRow("150 %, negative, a half") << 144.0 << -1455 << -146;
+        QTest::newRow("175 %, three quarters") << 168.0 << 495 << 58;
+        QTest::newRow("175 %, negative, three quarters") << 168.0 << -135 << -16;
         QTest::newRow("200 %") << 192.0 << 735 << 98;
     }
     void twipsBecomePixelsAtEveryScale()
@@ -120,99 +129,135 @@ private slots:
 
     void registryMakesOneInstanceOnFirstShow()
     {
-        QStringList diary;
-        ScreenRegistry registry;
-        defineDiaryScreens(registry, diary);
-        QVERIFY(!registry.find(ScreenId::Form2));
+        DiaryBook book;
+        QVERIFY(!book.registry.find(ScreenId::Form2));
 
-        registry.Show(ScreenId::Form2);
-        Screen *first = registry.find(ScreenId::Form2);
+        Screen *first = book.show(ScreenId::Form2);
         QVERIFY(first && first->isVisible());
-        QCOMPARE(diary, QStringList({"create Form2", "Load Form2"}));
+        QCOMPARE(book.diary, QStringList({"create Form2", "Load Form2"}));
 
-        registry.Show(ScreenId::Form2); // already visible: only brought to the front
-        QCOMPARE(registry.find(ScreenId::Form2), first);
-        QCOMPARE(diary.size(), 2);
+        QCOMPARE(book.show(ScreenId::Form2), first); // already visible: only brought to the front
+        QCOMPARE(book.diary.size(), 2);
 
-        registry.Show(ScreenId::Form9); // no maker defined: nothing happens
-        QVERIFY(!registry.find(ScreenId::Form9));
+        book.registry.Show(ScreenId::Form9); // no maker defined: nothing happens
+        QVERIFY(!book.registry.find(ScreenId::Form9));
     }
 
     void hideKeepsTheScreenAndItsPlace()
     {
-        QStringList diary;
-        ScreenRegistry registry;
-        defineDiaryScreens(registry, diary);
-        registry.Show(ScreenId::Form3);
-        Screen *screen = registry.find(ScreenId::Form3);
+        DiaryBook book;
+        Screen *screen = book.show(ScreenId::Form3);
         screen->move(screen->pos() + QPoint(37, 23));
         const QPoint moved = screen->pos();
         auto *button = screen->findChild<GraphicalButton *>("Command1");
         button->setFocus();
 
-        registry.Hide(ScreenId::Form3);
+        book.registry.Hide(ScreenId::Form3);
         QVERIFY(!screen->isVisible());
-        registry.Show(ScreenId::Form3);
-        QCOMPARE(registry.find(ScreenId::Form3), screen);
+        QCOMPARE(book.show(ScreenId::Form3), screen);
         QVERIFY(screen->isVisible());
         QCOMPARE(screen->pos(), moved);
         QCOMPARE(screen->focusWidget(), button);
-        QCOMPARE(diary, QStringList({"create Form3", "Load Form3"}));
+        QCOMPARE(book.diary, QStringList({"create Form3", "Load Form3"}));
     }
 
     void closeBoxUnloadsDestroysAndAFreshOneComesCentred()
     {
-        QStringList diary;
-        ScreenRegistry registry;
-        defineDiaryScreens(registry, diary);
-        registry.Show(ScreenId::Form4);
-        QPointer<Screen> first = registry.find(ScreenId::Form4);
+        DiaryBook book;
+        QPointer<Screen> first = book.show(ScreenId::Form4);
         const QPoint centred = first->pos();
         first->move(centred + QPoint(50, 50));
 
         QVERIFY(first->close());
-        QVERIFY(!registry.find(ScreenId::Form4));
+        QVERIFY(!book.registry.find(ScreenId::Form4));
+        QVERIFY(!first.isNull()); // destroyed once the close event is over, not inside it
         QTRY_VERIFY(first.isNull());
-        QCOMPARE(diary,
+        QCOMPARE(book.diary,
                  QStringList({"create Form4", "Load Form4", "Unload Form4", "destroy Form4"}));
 
-        registry.Show(ScreenId::Form4);
-        Screen *second = registry.find(ScreenId::Form4);
+        Screen *second = book.show(ScreenId::Form4);
         QVERIFY(second && second->isVisible());
         QCOMPARE(second->pos(), centred);
-        QCOMPARE(diary.last(), QStringLiteral("Load Form4"));
+        QCOMPARE(book.diary.last(), QStringLiteral("Load Form4"));
+    }
+
+    // A handler may close its own screen or end the program, at once or while it waits in a
+    // message box (with events going on in the box's event loop), and go on: the screen is
+    // destroyed only once the handler is over, and its box goes with it, answered Cancel.
+    void aScreenOutlivesTheHandlerThatClosesIt_data()
+    {
+        QTest::addColumn<bool>("ending");
+        QTest::addColumn<bool>("asking");
+        QTest::newRow("closed") << false << false;
+        QTest::newRow("program ended") << true << false;
+        QTest::newRow("closed while asking") << false << true;
+        QTest::newRow("program ended while asking") << true << true;
+    }
+    void aScreenOutlivesTheHandlerThatClosesIt()
+    {
+        QFETCH(bool, ending);
+        QFETCH(bool, asking);
+        DiaryBook book;
+        QPointer<DiaryScreen> screen = book.show(ScreenId::Form8);
+        const auto closeIt = [&] {
+            if (ending)
+                book.registry.End();
+            else
+                screen->close();
+        };
+        MessageBoxAnswerer answerer;
+        std::optional<MessageBoxAnswer> answer;
+        bool aliveAtTheEnd = false;
+        connect(screen->ok, &GraphicalButton::clicked, screen, [&] {
+            if (asking) {
+                const ScreenRegistry::KeepAlive keep(book.registry, *screen);
+                answerer.answerNext(Reply::Ok, [&] {
+                    closeIt();
+                    QCoreApplication::processEvents();
+                });
+                answer = askOkCancel(screen, "NDURUI");
+            } else {
+                closeIt();
+            }
+            aliveAtTheEnd = !screen.isNull() && !screen->isVisible();
+        });
+
+        QTest::mouseClick(screen->ok, Qt::LeftButton);
+        QVERIFY(aliveAtTheEnd);
+        if (asking) {
+            QVERIFY(answerer.shown && !answerer.answered);
+            QCOMPARE(answer, MessageBoxAnswer::Cancel);
+        }
+        QVERIFY(!book.registry.find(ScreenId::Form8));
+        QTRY_VERIFY(screen.isNull());
+        QCOMPARE(book.diary.last(), QStringLiteral("destroy Form8"));
     }
 
     void endDestroysEverythingWithoutUnload()
     {
-        QStringList diary;
-        ScreenRegistry registry;
-        defineDiaryScreens(registry, diary);
-        QSignalSpy ended(&registry, &ScreenRegistry::programEnded);
-        registry.Show(ScreenId::Form1);
-        registry.Show(ScreenId::Form2);
-        registry.Hide(ScreenId::Form2);
-        diary.clear();
+        DiaryBook book;
+        QSignalSpy ended(&book.registry, &ScreenRegistry::programEnded);
+        book.show(ScreenId::Form1);
+        book.show(ScreenId::Form2);
+        book.registry.Hide(ScreenId::Form2);
+        book.diary.clear();
 
-        registry.End();
+        book.registry.End();
         QCOMPARE(ended.count(), 1);
-        QVERIFY(registry.hasEnded());
-        QVERIFY(!registry.find(ScreenId::Form1) && !registry.find(ScreenId::Form2));
-        QTRY_COMPARE(diary.size(), 2);
-        QVERIFY(diary.contains("destroy Form1") && diary.contains("destroy Form2"));
+        QVERIFY(book.registry.hasEnded());
+        QVERIFY(!book.registry.find(ScreenId::Form1) && !book.registry.find(ScreenId::Form2));
+        QTRY_COMPARE(book.diary.size(), 2);
+        QVERIFY(book.diary.contains("destroy Form1") && book.diary.contains("destroy Form2"));
 
-        registry.Show(ScreenId::Form1); // nothing runs after End
-        QVERIFY(!registry.find(ScreenId::Form1));
-        QCOMPARE(diary.size(), 2);
+        book.registry.Show(ScreenId::Form1); // nothing runs after End
+        QVERIFY(!book.registry.find(ScreenId::Form1));
+        QCOMPARE(book.diary.size(), 2);
     }
 
     void windowAttributesFollowTheStyle()
     {
-        QStringList diary;
-        ScreenRegistry registry;
-        defineDiaryScreens(registry, diary);
-        registry.Show(ScreenId::Form5);
-        Screen *screen = registry.find(ScreenId::Form5);
+        DiaryBook book;
+        Screen *screen = book.show(ScreenId::Form5);
         QCOMPARE(screen->windowTitle(), QStringLiteral("test"));
         QVERIFY(!screen->windowIcon().isNull());
         QCOMPARE(screen->client()->size(), QSize(961, 604));
@@ -228,11 +273,8 @@ private slots:
 
     void picturesAndButtonsSitInTheirRects()
     {
-        QStringList diary;
-        ScreenRegistry registry;
-        defineDiaryScreens(registry, diary);
-        registry.Show(ScreenId::Form6);
-        auto *screen = static_cast<DiaryScreen *>(registry.find(ScreenId::Form6));
+        DiaryBook book;
+        DiaryScreen *screen = book.show(ScreenId::Form6);
         auto *natural = screen->findChild<ImageControl *>("Image1");
         auto *stretched = screen->findChild<ImageControl *>("Image2");
         QCOMPARE(natural->geometry(), QRect(64, 16, 854, 561));
@@ -259,11 +301,8 @@ private slots:
     void buttonsTakeFocusInOrderAndAnswerTheKeyboard()
     {
         QFETCH(int, key);
-        QStringList diary;
-        ScreenRegistry registry;
-        defineDiaryScreens(registry, diary);
-        registry.Show(ScreenId::Form7);
-        auto *screen = static_cast<DiaryScreen *>(registry.find(ScreenId::Form7));
+        DiaryBook book;
+        DiaryScreen *screen = book.show(ScreenId::Form7);
         QVERIFY(QTest::qWaitForWindowActive(screen));
         QCOMPARE(QApplication::focusWidget(), screen->other);
         QTest::keyClick(screen->other, Qt::Key_Tab);
@@ -278,35 +317,38 @@ private slots:
 
     void messageBoxAnswersOneForOkTwoOtherwise_data()
     {
-        QTest::addColumn<int>("button");
+        QTest::addColumn<Reply>("reply");
         QTest::addColumn<int>("answer");
-        QTest::newRow("OK") << int(QMessageBox::Ok) << 1;
-        QTest::newRow("Cancel") << int(QMessageBox::Cancel) << 2;
-        QTest::newRow("Esc") << int(QMessageBox::NoButton) << 2;
+        QTest::newRow("OK") << Reply::Ok << 1;
+        QTest::newRow("Cancel") << Reply::Cancel << 2;
+        QTest::newRow("Esc") << Reply::Escape << 2;
+        QTest::newRow("close box") << Reply::CloseBox << 2;
     }
     void messageBoxAnswersOneForOkTwoOtherwise()
     {
-        QFETCH(int, button);
+        QFETCH(Reply, reply);
         QFETCH(int, answer);
         MessageBoxAnswerer answerer;
-        answerer.answerWith(QMessageBox::StandardButton(button));
+        answerer.answerNext(reply);
         QCOMPARE(int(askOkCancel(nullptr, "NDURUI")), answer);
-        QCOMPARE(answerer.title, QStringLiteral("Tivak"));
-        QCOMPARE(answerer.text, QStringLiteral("NDURUI"));
-        QCOMPARE(answerer.icon, QMessageBox::NoIcon);
-        QCOMPARE(answerer.defaultButton, QMessageBox::Ok);
+        QVERIFY(answerer.shown && answerer.answered);
+        QCOMPARE(answerer.shown->title, QStringLiteral("Tivak"));
+        QCOMPARE(answerer.shown->text, QStringLiteral("NDURUI"));
+        QCOMPARE(answerer.shown->icon, QMessageBox::NoIcon);
+        QCOMPARE(answerer.shown->buttons, QMessageBox::Ok | QMessageBox::Cancel);
+        QCOMPARE(answerer.shown->defaultButton, QMessageBox::Ok);
     }
 
-private:
-    static void defineDiaryScreens(ScreenRegistry &registry, QStringList &diary)
+    // The box is a dialog that may outlive its parent: destroyed with it, it answers Cancel.
+    void messageBoxWhoseParentGoesAnswersCancel()
     {
-        for (ScreenId id : allScreens) {
-            if (id == ScreenId::Form9)
-                continue;
-            registry.define(id, [id, &diary](ScreenRegistry &r) {
-                return std::make_unique<DiaryScreen>(r, id, diary);
-            });
-        }
+        auto *parent = new QWidget;
+        parent->show();
+        MessageBoxAnswerer answerer;
+        answerer.answerNext(Reply::Ok, [parent] { delete parent; });
+        QCOMPARE(askOkCancel(parent, "NDURUI"), MessageBoxAnswer::Cancel);
+        QVERIFY(answerer.shown);
+        QVERIFY(!answerer.answered);
     }
 };
 

@@ -16,7 +16,8 @@ enum class MessageBoxAnswer
 };
 
 // Asks a question with OK and Cancel, OK the default, no icon, titled with the program's title.
-// Modal. Cancel, Esc and closing the box all answer Cancel.
+// Modal: it waits for the answer in an event loop of its own. Cancel, Esc and closing the box all
+// answer Cancel, and so does a box that goes with its parent before it is answered.
 MessageBoxAnswer askOkCancel(QWidget *parent, const QString &text);
 
 } // namespace tivak

@@ -5,6 +5,8 @@
 
 #include "screen.h"
 
+#include <QDialog>
+
 namespace tivak {
 
 ScreenRegistry::ScreenRegistry() = default;
@@ -80,7 +82,12 @@ void ScreenRegistry::retire(ScreenId id)
     auto found = screens_.find(id);
     if (found == screens_.end())
         return;
-    found->second->hide();
+    Screen &screen = *found->second;
+    screen.hide();
+    // Its dialogs go with it, as owned windows go with their owner: a message box waiting for an
+    // answer returns as if cancelled.
+    for (QDialog *dialog : screen.findChildren<QDialog *>())
+        dialog->reject();
     retired_.push_back(std::move(found->second));
     screens_.erase(found);
     // The screen may be in the middle of its own event handler: destroy it once that is over.
@@ -89,7 +96,26 @@ void ScreenRegistry::retire(ScreenId id)
 
 void ScreenRegistry::destroyRetired()
 {
-    retired_.clear();
+    std::erase_if(retired_, [this](const std::unique_ptr<Screen> &screen) {
+        return !keptAlive_.contains(screen.get());
+    });
+}
+
+ScreenRegistry::KeepAlive::KeepAlive(ScreenRegistry &registry, const Screen &screen)
+    : registry_(registry), screen_(screen)
+{
+    ++registry_.keptAlive_[&screen_];
+}
+
+ScreenRegistry::KeepAlive::~KeepAlive()
+{
+    const auto kept = registry_.keptAlive_.find(&screen_);
+    if (--kept->second > 0)
+        return;
+    registry_.keptAlive_.erase(kept);
+    // The handler that kept the screen is still running: destroy the screen, if it was closed
+    // meanwhile, once the handler is over.
+    QMetaObject::invokeMethod(&registry_, &ScreenRegistry::destroyRetired, Qt::QueuedConnection);
 }
 
 } // namespace tivak

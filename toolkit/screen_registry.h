@@ -45,6 +45,24 @@ public:
     // The reader closed a screen's window: Unload runs, then the screen is destroyed.
     void closedByReader(Screen &screen);
 
+    // A closed screen is destroyed once the event that closed it is over, never inside it. A
+    // handler that waits in an event loop of its own (a modal message box) keeps its screen for as
+    // long: whatever closes the screen or ends the program meanwhile, the screen is destroyed only
+    // after the handler has returned.
+    class KeepAlive
+    {
+    public:
+        KeepAlive(ScreenRegistry &registry, const Screen &screen);
+        ~KeepAlive();
+
+        KeepAlive(const KeepAlive &) = delete;
+        KeepAlive &operator=(const KeepAlive &) = delete;
+
+    private:
+        ScreenRegistry &registry_;
+        const Screen &screen_;
+    };
+
 signals:
     void programEnded();
 
@@ -56,6 +74,8 @@ private:
     std::map<ScreenId, std::unique_ptr<Screen>> screens_;
     // Screens already gone for the reader, destroyed once the event that closed them is over.
     std::vector<std::unique_ptr<Screen>> retired_;
+    // How many KeepAlives each screen has.
+    std::map<const Screen *, int> keptAlive_;
     bool ended_ = false;
 };
 

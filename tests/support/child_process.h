@@ -15,4 +15,16 @@ inline void stopsWithThisProcess(QProcess &process)
     process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
 }
 
+// Asks a process to end and waits until it has; one that has not ended within two seconds is
+// killed.
+inline void stop(QProcess &process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(2000))
+        process.kill();
+    process.waitForFinished(1000);
+}
+
 } // namespace tivak::test

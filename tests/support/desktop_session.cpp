@@ -17,16 +17,6 @@ namespace {
 
 constexpr int titleBarAllowance = 30; // px above a client area that a screenshot keeps
 
-void stop(QProcess &process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(2000))
-        process.kill();
-    process.waitForFinished(1000);
-}
-
 int number(const QString &text, const QString &label)
 {
     const QRegularExpression pattern(QRegularExpression::escape(label) + R"(\s*(-?\d+))");

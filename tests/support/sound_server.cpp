@@ -41,12 +41,8 @@ SoundServer::SoundServer()
 
 SoundServer::~SoundServer()
 {
-    for (QProcess *process : {&recorder_, &silence_, &daemon_}) {
-        process->terminate();
-        if (!process->waitForFinished(2000))
-            process->kill();
-        process->waitForFinished(1000);
-    }
+    for (QProcess *process : {&recorder_, &silence_, &daemon_})
+        stop(*process);
 }
 
 void SoundServer::start()

@@ -5,9 +5,12 @@
 
 #include "own_install_folders.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTest>
+#include <cstdio>
 #include <unistd.h>
 
 namespace tivak::bench {
@@ -49,6 +52,11 @@ bool BenchStage::writeClip(const QString &relativePath, const std::vector<test::
     return QDir().mkpath(QFileInfo(path).path()) && test::writeToneClip(path, tones, withVideo);
 }
 
+bool BenchStage::writeIntro(double seconds, double hertz) const
+{
+    return writeClip("c/Program files (x86)/Tivak/2020.mp4", {{hertz, seconds}}, true);
+}
+
 void BenchStage::launch(QProcess &process, const QString &program) const
 {
     QProcessEnvironment environment = desktop_->environment();
@@ -59,14 +67,34 @@ void BenchStage::launch(QProcess &process, const QString &program) const
     process.waitForStarted();
 }
 
-void BenchStage::stop(QProcess &process)
+std::optional<test::DesktopSession::Window> BenchStage::waitForStartScreen() const
 {
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(3000))
-        process.kill();
-    process.waitForFinished(2000);
+    if (!desktop_->waitForWindow("Form9", 20000))
+        return std::nullopt;
+    std::optional<test::DesktopSession::Window> start;
+    const bool maximised = QTest::qWaitFor(
+        [&] {
+            start = desktop_->visibleWindow("Form9");
+            return start && start->maximised;
+        },
+        5000);
+    return maximised ? start : std::nullopt;
+}
+
+int runOnStage(int argc, char **argv, const char *benchmark,
+               const std::function<int(const BenchStage &)> &run)
+{
+    const QCoreApplication app(argc, argv);
+    const BenchStage stage;
+    if (!stage.isReady())
+        return failed(benchmark, stage.failure());
+    return run(stage);
+}
+
+int failed(const char *benchmark, const QString &why)
+{
+    std::fprintf(stderr, "%s: %s\n", benchmark, qPrintable(why));
+    return 1;
 }
 
 QPoint middleOnScreen(const Rect &rect, QPoint clientTopLeft)

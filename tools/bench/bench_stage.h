@@ -11,14 +11,17 @@
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tivak::bench {
 
 // Where the benchmarks meet the real program as a reader does: a private display with a window
 // manager, a private sound server, and a folder of tone clips that the program sees as its /mnt
-// and no other process does.
+// and no other process does. An installed book's own clips, in its data folder (the first install
+// folder), are hidden from the program, so that they never sound along.
 class BenchStage
 {
 public:
@@ -40,13 +43,16 @@ public:
     // D:\Tivak\1.1.M4a).
     bool writeClip(const QString &relativePath, const std::vector<test::Tone> &tones,
                    bool withVideo = false) const;
+    // Writes the intro, as one tone with a picture, in the install folder the stage's /mnt holds
+    // first, "C:\Program files (x86)\Tivak\" (the first one is the book's data folder).
+    bool writeIntro(double seconds, double hertz = 440) const;
 
     // Starts a program on the display, with the clip folder as its /mnt and an empty data folder
     // (no recording installed on this machine is heard). Every program is started the same way,
     // so that what surrounds the start costs each of them the same.
     void launch(QProcess &process, const QString &program) const;
-    // Ends a program started here and waits until it is gone.
-    static void stop(QProcess &process);
+    // Waits until the book started here shows its start screen maximised; none if it does not.
+    std::optional<test::DesktopSession::Window> waitForStartScreen() const;
 
 private:
     std::unique_ptr<test::DesktopSession> desktop_;
@@ -55,6 +61,14 @@ private:
     QTemporaryDir runtime_;
     QString failure_;
 };
+
+// What a benchmark's main() does first: makes the application and the stage, then runs the
+// benchmark on the stage and returns its exit code. A stage that cannot be set up is reported.
+int runOnStage(int argc, char **argv, const char *benchmark,
+               const std::function<int(const BenchStage &)> &run);
+
+// Says under the benchmark's name why it cannot go on; returns the exit code of a failure.
+int failed(const char *benchmark, const QString &why);
 
 // Where the middle of a control's rect (in twips, from the client area's corner) is on screen.
 QPoint middleOnScreen(const Rect &rect, QPoint clientTopLeft);

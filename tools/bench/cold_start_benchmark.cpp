@@ -8,6 +8,7 @@
 //
 //   cold_start_benchmark [another build of tivak ...]   (to compare builds in the same run)
 #include "bench_stage.h"
+#include "child_process.h"
 #include "sample_figures.h"
 #include "screen_rows.h"
 #include "x_pointer.h"
@@ -75,7 +76,7 @@ public:
             if (rows_.capture() == first && first != empty_)
                 contender.settled = first;
         }
-        BenchStage::stop(process);
+        test::stop(process);
         return !contender.settled.empty() && waitForEmptyScreen();
     }
 
@@ -96,7 +97,7 @@ public:
             else
                 QThread::usleep(1500); // leave the processors to the program being started
         }
-        BenchStage::stop(process);
+        test::stop(process);
         if (!painted)
             return false;
         contender.firstChangeMs.push_back(msBetween(start, *firstChange));
@@ -152,41 +153,32 @@ void printTable(const std::vector<Contender> &contenders)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
-    const BenchStage stage;
-    if (!stage.isReady()) {
-        std::fprintf(stderr, "cold start benchmark: %s\n", qPrintable(stage.failure()));
-        return 1;
-    }
-    if (!stage.writeClip("c/Program files/Tivak/2020.mp4", {{440, 3.0}}, true)) {
-        std::fprintf(stderr, "cold start benchmark: cannot write the intro clip (ffmpeg?)\n");
-        return 1;
-    }
-    ColdStart coldStart(stage);
-    if (!coldStart.canWatch()) {
-        std::fprintf(stderr, "cold start benchmark: cannot read the virtual screen\n");
-        return 1;
-    }
-    std::vector<Contender> contenders;
-    contenders.push_back(
-        {"minimal Qt window (picture)", MINIMAL_WINDOW_EXECUTABLE, "minimal window"});
-    contenders.push_back({"tivak start screen", TIVAK_EXECUTABLE, "Form9"});
-    for (const QString &build : app.arguments().mid(1))
-        contenders.push_back({QFileInfo(build).absolutePath().toStdString(), build, "Form9"});
-    for (Contender &contender : contenders) {
-        if (!coldStart.learnSettledLook(contender)) {
-            std::fprintf(stderr, "cold start benchmark: %s never settled on screen\n",
-                         contender.label.c_str());
-            return 1;
-        }
-    }
-    for (int run = 0; run < runs; ++run) {
+    constexpr char name[] = "cold start benchmark";
+    return runOnStage(argc, argv, name, [&](const BenchStage &stage) {
+        if (!stage.writeIntro(3.0))
+            return failed(name, "cannot write the intro clip (ffmpeg?)");
+        ColdStart coldStart(stage);
+        if (!coldStart.canWatch())
+            return failed(name, "cannot read the virtual screen");
+        std::vector<Contender> contenders;
+        contenders.push_back(
+            {"minimal Qt window (picture)", MINIMAL_WINDOW_EXECUTABLE, "minimal window"});
+        contenders.push_back({"tivak start screen", TIVAK_EXECUTABLE, "Form9"});
+        for (const QString &build : QCoreApplication::arguments().mid(1))
+            contenders.push_back({QFileInfo(build).absolutePath().toStdString(), build, "Form9"});
         for (Contender &contender : contenders) {
-            if (!coldStart.measure(contender))
-                std::fprintf(stderr, "cold start benchmark: run %d of %s did not finish\n", run,
-                             contender.label.c_str());
+            if (!coldStart.learnSettledLook(contender))
+                return failed(name, QStringLiteral("%1 never settled on screen")
+                                        .arg(QString::fromStdString(contender.label)));
         }
-    }
-    printTable(contenders);
-    return 0;
+        for (int run = 0; run < runs; ++run) {
+            for (Contender &contender : contenders) {
+                if (!coldStart.measure(contender))
+                    std::fprintf(stderr, "%s: run %d of %s did not finish\n", name, run,
+                                 contender.label.c_str());
+            }
+        }
+        printTable(contenders);
+        return 0;
+    });
 }

@@ -6,6 +6,7 @@
 // a reader meets them, on a private display with the intro sounding, and are read from outside
 // (/proc/<pid>/status). Then, in this process, what idle and playing players cost in threads.
 #include "bench_stage.h"
+#include "child_process.h"
 #include "gst_player_factory.h"
 #include "memory_breakdown.h"
 #include "player_profile.h"
@@ -31,7 +32,7 @@ constexpr int settleMs = 2000;
 const QPoint startButton(240, 410); // "Ndûusko", from the start screen's client corner
 const QPoint suMenu(12, 10);        // "Su", the about box
 constexpr Rect nextButton{13560, 8400, 735, 495};
-const char introPath[] = R"(C:\Program files\Tivak\2020.mp4)";
+const char introPath[] = R"(C:\Program files (x86)\Tivak\2020.mp4)"; // where the stage writes it
 
 struct Reading
 {
@@ -62,13 +63,8 @@ public:
     {
         QProcess book;
         stage_.launch(book, QStringLiteral(TIVAK_EXECUTABLE));
-        auto &desktop = stage_.desktop();
-        std::optional<test::DesktopSession::Window> start = desktop.waitForWindow("Form9", 20000);
-        const bool maximised =
-            start &&
-            QTest::qWaitFor(
-                [&] { return (start = desktop.visibleWindow("Form9")) && start->maximised; }, 5000);
-        if (!maximised || !read(book, "tivak, start screen only", readings))
+        const std::optional<test::DesktopSession::Window> start = stage_.waitForStartScreen();
+        if (!start || !read(book, "tivak, start screen only", readings))
             return stopped(book) && false;
         const bool allMade = openEveryScreen(*start);
         return allMade && read(book, "tivak, all ten screens", readings) && stopped(book);
@@ -104,7 +100,7 @@ private:
 
     static bool stopped(QProcess &program)
     {
-        BenchStage::stop(program);
+        test::stop(program);
         QTest::qWait(300);
         return true;
     }
@@ -211,28 +207,21 @@ void printPlayerThreads(const BenchStage &stage)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
-    const BenchStage stage;
-    if (!stage.isReady()) {
-        std::fprintf(stderr, "memory benchmark: %s\n", qPrintable(stage.failure()));
-        return 1;
-    }
-    if (!stage.writeClip("c/Program files/Tivak/2020.mp4", {{440, 5.0}}, true)) {
-        std::fprintf(stderr, "memory benchmark: cannot write the intro clip (ffmpeg?)\n");
-        return 1;
-    }
-    MemoryRuns memory(stage);
-    Readings readings;
-    for (int run = 0; run < runs; ++run) {
-        if (!memory.measureMinimalWindow(readings) || !memory.measureBook(readings))
-            std::fprintf(stderr, "memory benchmark: run %d did not finish\n", run);
-    }
-    if (!readings.contains(programs[0])) {
-        std::fprintf(stderr, "memory benchmark: the minimal window never showed\n");
-        return 1;
-    }
-    printProgramTable(readings);
-    printBreakdownTable(readings);
-    printPlayerThreads(stage);
-    return 0;
+    constexpr char name[] = "memory benchmark";
+    return runOnStage(argc, argv, name, [&](const BenchStage &stage) {
+        if (!stage.writeIntro(5.0))
+            return failed(name, "cannot write the intro clip (ffmpeg?)");
+        MemoryRuns memory(stage);
+        Readings readings;
+        for (int run = 0; run < runs; ++run) {
+            if (!memory.measureMinimalWindow(readings) || !memory.measureBook(readings))
+                std::fprintf(stderr, "%s: run %d did not finish\n", name, run);
+        }
+        if (!readings.contains(programs[0]))
+            return failed(name, "the minimal window never showed");
+        printProgramTable(readings);
+        printBreakdownTable(readings);
+        printPlayerThreads(stage);
+        return 0;
+    });
 }

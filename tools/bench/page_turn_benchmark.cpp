@@ -10,6 +10,7 @@
 #include "gst_player_factory.h"
 #include "page_screen.h"
 #include "paint_watching_application.h"
+#include "platform_chatter.h"
 #include "sample_figures.h"
 #include "screen_registry.h"
 
@@ -96,16 +97,9 @@ void printRow(const char *label, const std::vector<double> &paint,
                 figures.p95, figures.worst, summarise(handler).median, goal);
 }
 
-// Qt's offscreen platform says at every page turn that it cannot raise windows; that is not news.
-void dropPlatformChatter(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type != QtDebugMsg && type != QtWarningMsg)
-        std::fprintf(stderr, "%s\n", qPrintable(message));
-}
-
 int measureOnThisPlatform(int argc, char **argv)
 {
-    qInstallMessageHandler(dropPlatformChatter);
+    dropPlatformChatter();
     PaintWatchingApplication app(argc, argv);
     QTemporaryDir silentMount; // no clips: turning a page only stops its players
     const PlayerFactory players = gstPlayerFactory(allUnder(silentMount.path().toStdString()));

@@ -8,6 +8,7 @@
 #include "catalogue.h"
 #include "gst_player_factory.h"
 #include "page_screen.h"
+#include "platform_chatter.h"
 #include "process_status.h"
 #include "screen_registry.h"
 #include "sound_server.h"
@@ -103,20 +104,13 @@ void printRow(int turn, double seconds, const ProcessStatus &status)
     std::fflush(stdout);
 }
 
-// Qt's offscreen platform says at every page turn that it cannot raise windows; that is not news.
-void dropPlatformChatter(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type != QtDebugMsg && type != QtWarningMsg)
-        std::fprintf(stderr, "%s\n", qPrintable(message));
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler(dropPlatformChatter);
+    dropPlatformChatter();
     QApplication app(argc, argv);
     const test::SoundServer sound;
     if (!sound.isRunning()) {

@@ -8,6 +8,7 @@
 // sounding at its volume of 30 under the clips, which are then told apart by their loudness.
 #include "bench_stage.h"
 #include "catalogue.h"
+#include "child_process.h"
 #include "sample_figures.h"
 #include "x_pointer.h"
 
@@ -72,20 +73,17 @@ class SpeakerLatency
 public:
     explicit SpeakerLatency(const BenchStage &stage) : stage_(stage), pointer_(stage.display()) {}
 
-    ~SpeakerLatency() { BenchStage::stop(book_); }
+    ~SpeakerLatency() { test::stop(book_); }
 
     // Starts the book and opens page 1 from the start screen, as a reader would.
     bool openPageOne()
     {
         stage_.launch(book_, QStringLiteral(TIVAK_EXECUTABLE));
-        auto &desktop = stage_.desktop();
-        auto start = desktop.waitForWindow("Form9", 20000);
-        if (!start ||
-            !QTest::qWaitFor(
-                [&] { return (start = desktop.visibleWindow("Form9")) && start->maximised; }, 5000))
+        const auto start = stage_.waitForStartScreen();
+        if (!start)
             return false;
         pointer_.click(start->client.topLeft() + startButton);
-        page_ = desktop.waitForWindow("Form1");
+        page_ = stage_.desktop().waitForWindow("Form1");
         QTest::qWait(500);
         return page_.has_value();
     }
@@ -154,30 +152,23 @@ bool pressOnFreshBook(const BenchStage &stage, Series &series)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
-    const BenchStage stage;
-    if (!stage.isReady()) {
-        std::fprintf(stderr, "speaker latency benchmark: %s\n", qPrintable(stage.failure()));
-        return 1;
-    }
-    for (const catalogue::HotspotEntry &speaker : catalogue::hotspots(1)) {
-        const QString clip = QString::fromUtf8(speaker.clip.data(), qsizetype(speaker.clip.size()));
-        if (!stage.writeClip("d/Tivak/" + clip, {{toneHertz, clipSeconds}})) {
-            std::fprintf(stderr, "speaker latency benchmark: cannot write clips (ffmpeg?)\n");
-            return 1;
+    constexpr char name[] = "speaker latency benchmark";
+    return runOnStage(argc, argv, name, [&](const BenchStage &stage) {
+        for (const catalogue::HotspotEntry &speaker : catalogue::hotspots(1)) {
+            const QString clip =
+                QString::fromUtf8(speaker.clip.data(), qsizetype(speaker.clip.size()));
+            if (!stage.writeClip("d/Tivak/" + clip, {{toneHertz, clipSeconds}}))
+                return failed(name, "cannot write clips (ffmpeg?)");
         }
-    }
-    std::vector<Series> series{{"without the intro (clips from silence)", false},
-                               {"with the intro sounding", true}};
-    for (Series &one : series) {
-        if (one.introSounding &&
-            !stage.writeClip("c/Program files/Tivak/2020.mp4", {{introHertz, 60.0}}, true)) {
-            std::fprintf(stderr, "speaker latency benchmark: cannot write the intro\n");
-            return 1;
+        std::vector<Series> series{{"without the intro (clips from silence)", false},
+                                   {"with the intro sounding", true}};
+        for (Series &one : series) {
+            if (one.introSounding && !stage.writeIntro(60.0, introHertz))
+                return failed(name, "cannot write the intro");
+            if (!pressOnFreshBook(stage, one))
+                return 1;
         }
-        if (!pressOnFreshBook(stage, one))
-            return 1;
-    }
-    printTable(series);
-    return 0;
+        printTable(series);
+        return 0;
+    });
 }
