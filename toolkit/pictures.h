@@ -11,7 +11,12 @@
 // Built-in pictures and icons, decoded once and shared by every control that shows them.
 namespace tivak::pictures {
 
-QPixmap pixmap(PictureRole role);
+// The picture for a screen of the given device pixel ratio: on a sharp screen (more than one
+// device pixel to a pixel) the double-size picture where there is one, marked with its ratio so
+// that it is drawn at the same size as the standard one, only sharper.
+QPixmap pixmap(PictureRole role, qreal devicePixelRatio = 1);
+
+// The icon of a role holding both sizes, so that Qt picks the one for each screen it is drawn on.
 QIcon icon(PictureRole role);
 
 } // namespace tivak::pictures
