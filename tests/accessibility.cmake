@@ -5,3 +5,5 @@
 # screens, and sharp pictures on sharp screens.
 tivak_add_test(accessibility_test SOURCES accessibility_test.cpp support/whole_book.h
     LIBRARIES tivak_start tivak_screens)
+tivak_add_test(keyboard_test SOURCES keyboard_test.cpp support/whole_book.h
+    LIBRARIES tivak_start tivak_screens)
