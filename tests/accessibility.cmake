@@ -7,3 +7,13 @@ tivak_add_test(accessibility_test SOURCES accessibility_test.cpp support/whole_b
     LIBRARIES tivak_start tivak_screens)
 tivak_add_test(keyboard_test SOURCES keyboard_test.cpp support/whole_book.h
     LIBRARIES tivak_start tivak_screens)
+
+# Where the windows go, on a small screen scaled to 125 % (offscreen) and on virtual screens of
+# several sizes and scales with a window manager.
+tivak_add_test(placement_test SOURCES placement_test.cpp support/whole_book.h
+    LIBRARIES tivak_start tivak_screens tivak_desktop_test_support)
+target_compile_definitions(placement_test PRIVATE TIVAK_EXECUTABLE="$<TARGET_FILE:tivak>")
+add_dependencies(placement_test tivak)
+set_tests_properties(placement_test PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_CURRENT_SOURCE_DIR}/support/small_screen.json"
+    SKIP_REGULAR_EXPRESSION "NOT RUN" TIMEOUT 180)
