@@ -17,3 +17,9 @@ add_dependencies(placement_test tivak)
 set_tests_properties(placement_test PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_CURRENT_SOURCE_DIR}/support/small_screen.json"
     SKIP_REGULAR_EXPRESSION "NOT RUN" TIMEOUT 180)
+
+# Sharp pictures on a screen of twice the pixel density (offscreen).
+tivak_add_test(sharp_screen_test SOURCES sharp_screen_test.cpp support/whole_book.h
+    LIBRARIES tivak_start tivak_screens)
+set_tests_properties(sharp_screen_test PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_CURRENT_SOURCE_DIR}/support/sharp_screen.json")

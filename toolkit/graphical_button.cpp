@@ -8,6 +8,8 @@
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 
 namespace tivak {
 
@@ -66,9 +68,35 @@ void GraphicalButton::keyPressEvent(QKeyEvent *event)
 
 void GraphicalButton::paintEvent(QPaintEvent *event)
 {
-    QToolButton::paintEvent(event);
-    if (!hasFocus())
-        return;
+    if (toolButtonStyle() == Qt::ToolButtonIconOnly)
+        paintFaceAndGlyph();
+    else
+        QToolButton::paintEvent(event);
+    if (hasFocus())
+        paintFocusRing();
+}
+
+void GraphicalButton::paintFaceAndGlyph()
+{
+    // The glyph is shown centred at its own size, as the picture of a graphical button is, even
+    // where the face's frame leaves it less room: Qt would shrink it, and blur it. Its see-through
+    // margin keeps the frame in sight.
+    QStylePainter painter(this);
+    QStyleOptionToolButton option;
+    initStyleOption(&option);
+    option.icon = QIcon();
+    painter.drawComplexControl(QStyle::CC_ToolButton, option);
+    QRect glyph(QPoint(), iconSize());
+    glyph.moveCenter(rect().center());
+    if (option.state & (QStyle::State_Sunken | QStyle::State_On)) {
+        glyph.translate(style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &option, this),
+                        style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this));
+    }
+    icon().paint(&painter, glyph, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
+}
+
+void GraphicalButton::paintFocusRing()
+{
     // The ring lies on the button's own edge, inside it, where it hides nothing of the glyph.
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

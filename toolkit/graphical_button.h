@@ -38,6 +38,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void paintFaceAndGlyph();
+    void paintFocusRing();
+
     PictureRole glyph_;
     Rect rect_;
     QFont captionFont_;
