@@ -23,3 +23,10 @@ tivak_add_test(sharp_screen_test SOURCES sharp_screen_test.cpp support/whole_boo
     LIBRARIES tivak_start tivak_screens)
 set_tests_properties(sharp_screen_test PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_CURRENT_SOURCE_DIR}/support/sharp_screen.json")
+
+# The whole book from the keyboard alone, on a virtual display, heard through a sound server.
+tivak_add_test(keyboard_walk_test SOURCES keyboard_walk_test.cpp support/private_mnt.h
+    LIBRARIES tivak_desktop_test_support tivak_sound_test_support)
+target_compile_definitions(keyboard_walk_test PRIVATE TIVAK_EXECUTABLE="$<TARGET_FILE:tivak>")
+add_dependencies(keyboard_walk_test tivak)
+set_tests_properties(keyboard_walk_test PROPERTIES TIMEOUT 180 SKIP_REGULAR_EXPRESSION "NOT RUN")
