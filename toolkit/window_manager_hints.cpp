@@ -6,7 +6,14 @@
 #include <QGuiApplication>
 #include <QWindow>
 
-#if defined(TIVAK_X11) && QT_CONFIG(xcb)
+// X11 where the toolkit is built for it and Qt has its xcb platform.
+#if defined(TIVAK_X11)
+#if QT_CONFIG(xcb)
+#define TIVAK_MARKS_X11_WINDOWS
+#endif
+#endif
+
+#if defined(TIVAK_MARKS_X11_WINDOWS)
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -17,7 +24,7 @@
 
 namespace tivak::window_manager_hints {
 
-#if defined(TIVAK_X11) && QT_CONFIG(xcb)
+#if defined(TIVAK_MARKS_X11_WINDOWS)
 
 namespace {
 
