@@ -240,6 +240,10 @@ private slots:
                 const QRect onScreen(button->mapToGlobal(QPoint()), button->size());
                 QVERIFY2(workArea.contains(onScreen) && window->geometry().contains(onScreen),
                          qPrintable(window->objectName() + " " + button->objectName()));
+                // The glyph fills its device pixels (more than 32), brought down from the
+                // double-size one rather than blown up from the standard one.
+                const QPixmap glyph = button->icon().pixmap(button->iconSize(), 1.25);
+                QCOMPARE(glyph.size(), button->iconSize() * 1.25);
             }
             // The pictures are the double-size ones, brought down to the screen's pixels.
             for (auto *picture : window->findChildren<ImageControl *>())

@@ -56,6 +56,23 @@ QColor GraphicalButton::focusRingColour()
     return {0x00, 0x4a, 0xd0};
 }
 
+bool GraphicalButton::event(QEvent *event)
+{
+    // On another screen, or once shown on its screen, the glyph may need its other size.
+    if (event->type() == QEvent::ScreenChangeInternal || event->type() == QEvent::Show)
+        showGlyphForScreen();
+    return QToolButton::event(event);
+}
+
+void GraphicalButton::showGlyphForScreen()
+{
+    const bool sharp = devicePixelRatioF() > 1;
+    if (sharp != sharpGlyph_) {
+        sharpGlyph_ = sharp;
+        setIcon(pictures::icon(glyph_, devicePixelRatioF()));
+    }
+}
+
 void GraphicalButton::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {

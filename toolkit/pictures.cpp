@@ -41,10 +41,13 @@ QPixmap pixmap(PictureRole role, qreal devicePixelRatio)
     return decoded(role, doubleSize);
 }
 
-QIcon icon(PictureRole role)
+QIcon icon(PictureRole role, qreal devicePixelRatio)
 {
+    const bool doubleSize = doubleSizeAsset(role).has_value();
+    if (doubleSize && devicePixelRatio > 1)
+        return QIcon(decoded(role, true));
     QIcon both(decoded(role, false));
-    if (doubleSizeAsset(role))
+    if (doubleSize)
         both.addPixmap(decoded(role, true));
     return both;
 }

@@ -16,7 +16,10 @@ namespace tivak::pictures {
 // that it is drawn at the same size as the standard one, only sharper.
 QPixmap pixmap(PictureRole role, qreal devicePixelRatio = 1);
 
-// The icon of a role holding both sizes, so that Qt picks the one for each screen it is drawn on.
-QIcon icon(PictureRole role);
+// The icon of a role for a screen of the given device pixel ratio. On a standard screen it holds
+// both sizes, and Qt picks the one for each screen it is drawn on; on a sharper one it holds the
+// double-size picture alone (where there is one), which Qt brings down to the screen's pixels, at
+// 125 % as well, where it would blow the standard one up.
+QIcon icon(PictureRole role, qreal devicePixelRatio = 1);
 
 } // namespace tivak::pictures
