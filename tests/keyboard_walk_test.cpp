@@ -9,6 +9,7 @@
 #include "sound_server.h"
 #include "tone_clip.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QImage>
 #include <QStandardPaths>
@@ -16,6 +17,7 @@
 #include <QTest>
 #include <QThread>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <unistd.h>
 
@@ -119,16 +121,14 @@ private slots:
         key("Return");
         auto page = waitForActive("Form1");
         QVERIFY(page);
-        const QRect next = onScreen(page_window::nextButton, *page);
-        const QImage nextFocused = screen();
-        key("Tab"); // on to previous
-        const QImage nextUnfocused = screen();
         // The focused button wears a ring that no one can miss; the same button without the
         // focus does not.
-        QCOMPARE_GE(bandStandingOut(nextFocused, next, 3), 0.9);
-        QCOMPARE_LE(bandStandingOut(nextUnfocused, next, 3), 0.3);
+        const QRect next = onScreen(page_window::nextButton, *page);
         const QRect previous = onScreen(page_window::previousButton, *page);
-        QCOMPARE_GE(bandStandingOut(nextUnfocused, previous, 3), 0.9);
+        QVERIFY(ringOn(next));
+        key("Tab"); // on to previous
+        QVERIFY(ringOn(previous));
+        QCOMPARE_LE(bandStandingOut(screen(), next, 3), 0.3);
 
         // On to the lion's speaker (close, then the speakers in order), and Space: it speaks.
         for (int i = 0; i < 4; ++i)
@@ -144,7 +144,7 @@ private slots:
         page = waitForActive("Form2");
         QVERIFY(page);
         QVERIFY(desktop_->waitUntilHidden("Form1"));
-        QCOMPARE_GE(bandStandingOut(screen(), onScreen(page_window::closeButton, *page), 3), 0.9);
+        QVERIFY(ringOn(onScreen(page_window::closeButton, *page)));
 
         // Escape closes the page, as its close button does; the start screen is left.
         key("Escape");
@@ -155,11 +155,11 @@ private slots:
         const QRect su(start->client.topLeft() + menuBarCorner, suItem);
         QCOMPARE_LE(areaStandingOut(screen(), su), 0.3);
         key("alt");
-        QCOMPARE_GE(areaStandingOut(screen(), su), 0.6);
+        QVERIFY(eventually([&] { return areaStandingOut(screen(), su) >= 0.6; }));
         key("Return");
         const auto about = waitForActive("frmAbout");
         QVERIFY(about);
-        QCOMPARE_GE(bandStandingOut(screen(), onScreen({6840, 7320, 855, 975}, *about), 3), 0.9);
+        QVERIFY(ringOn(onScreen({6840, 7320, 855, 975}, *about)));
         // It keeps itself out of the taskbar, whatever the window manager makes of tool windows.
         QVERIFY(desktop_->run("xprop", {"-id", about->id, "_NET_WM_STATE"})
                     .contains("_NET_WM_STATE_SKIP_TASKBAR"));
@@ -192,7 +192,27 @@ private:
     void key(const QString &keys) const
     {
         desktop_->key(keys);
-        QThread::msleep(250); // for the book to take the key and paint what follows
+        QThread::msleep(150); // for the book to take the key
+    }
+
+    // Whether what the screen shows comes to pass within a few seconds, however busy the
+    // machine is with other work.
+    static bool eventually(const std::function<bool()> &shown)
+    {
+        QDeadlineTimer deadline(5000);
+        do {
+            if (shown())
+                return true;
+            QThread::msleep(100);
+        } while (!deadline.hasExpired());
+        return false;
+    }
+
+    // Whether the button at this place wears the focus ring: its whole outer band, three pixels
+    // deep, stands out from white as clearly as text must.
+    bool ringOn(const QRect &button) const
+    {
+        return eventually([&] { return bandStandingOut(screen(), button, 3) >= 0.9; });
     }
 
     QImage screen() const

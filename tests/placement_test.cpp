@@ -8,6 +8,7 @@
 #include "whole_book.h"
 #include "window_placement.h"
 
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
@@ -47,22 +48,35 @@ QRect workAreaOf(const DesktopSession &desktop)
     return area.size() >= 4 ? QRect(area[0], area[1], area[2], area[3]) : QRect();
 }
 
-std::optional<Framed> framedWindow(const DesktopSession &desktop, const QString &role)
+std::optional<Framed> framedNow(const DesktopSession &desktop, const QString &role)
 {
-    const auto window = desktop.waitForWindow(role);
+    const auto window = desktop.visibleWindow(role);
     if (!window)
         return std::nullopt;
-    // Until the window manager has framed and placed the window and the book has settled it.
-    QThread::msleep(700);
-    const auto settled = desktop.visibleWindow(role);
-    if (!settled)
-        return std::nullopt;
     const QList<int> extents =
-        numbers(desktop.run("xprop", {"-id", settled->id, "_NET_FRAME_EXTENTS"}));
+        numbers(desktop.run("xprop", {"-id", window->id, "_NET_FRAME_EXTENTS"}));
     if (extents.size() != 4)
         return std::nullopt;
     const QMargins margins(extents[0], extents[2], extents[1], extents[3]);
-    return Framed{settled->client.marginsAdded(margins), settled->client};
+    return Framed{window->client.marginsAdded(margins), window->client};
+}
+
+// The window once the window manager has framed it and it has come to rest where the book puts
+// it: the same frame read twice, a moment apart.
+std::optional<Framed> framedWindow(const DesktopSession &desktop, const QString &role)
+{
+    if (!desktop.waitForWindow(role))
+        return std::nullopt;
+    std::optional<Framed> last;
+    QDeadlineTimer deadline(8000);
+    while (!deadline.hasExpired()) {
+        QThread::msleep(300);
+        const auto now = framedNow(desktop, role);
+        if (now && last && now->frame == last->frame && now->client == last->client)
+            return now;
+        last = now;
+    }
+    return last;
 }
 
 // A rect of a window laid out at the given device pixels per twip, on screen.
