@@ -32,8 +32,7 @@ void ImageControl::layOut(double dpi)
 {
     QRect area = twips::toPixels(rect_, dpi);
     if (!stretch_) {
-        const QSize picturePixels = pictures::pixmap(role_).size();
-        area.setSize(twips::naturalSize(picturePixels, dpi));
+        area.setSize(twips::naturalSize(pictures::standardSize(role_), dpi));
     }
     setGeometry(area);
 }

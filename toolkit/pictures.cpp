@@ -5,6 +5,8 @@
 
 #include "picture_asset.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QPixmapCache>
 
 namespace tivak::pictures {
@@ -39,6 +41,14 @@ QPixmap pixmap(PictureRole role, qreal devicePixelRatio)
 {
     const bool doubleSize = devicePixelRatio > 1 && doubleSizeAsset(role).has_value();
     return decoded(role, doubleSize);
+}
+
+QSize standardSize(PictureRole role)
+{
+    QBuffer file;
+    file.setData(pictureAsset(role).bytes);
+    file.open(QIODevice::ReadOnly);
+    return QImageReader(&file).size();
 }
 
 QIcon icon(PictureRole role, qreal devicePixelRatio)

@@ -16,6 +16,9 @@ namespace tivak::pictures {
 // that it is drawn at the same size as the standard one, only sharper.
 QPixmap pixmap(PictureRole role, qreal devicePixelRatio = 1);
 
+// The pixel size of a role's standard picture, read from its header without decoding it.
+QSize standardSize(PictureRole role);
+
 // The icon of a role for a screen of the given device pixel ratio. On a standard screen it holds
 // both sizes, and Qt picks the one for each screen it is drawn on; on a sharper one it holds the
 // double-size picture alone (where there is one), which Qt brings down to the screen's pixels, at
