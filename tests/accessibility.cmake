@@ -14,15 +14,16 @@ tivak_add_test(placement_test SOURCES placement_test.cpp support/whole_book.h
     LIBRARIES tivak_start tivak_screens tivak_desktop_test_support)
 target_compile_definitions(placement_test PRIVATE TIVAK_EXECUTABLE="$<TARGET_FILE:tivak>")
 add_dependencies(placement_test tivak)
-set_tests_properties(placement_test PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_CURRENT_SOURCE_DIR}/support/small_screen.json"
+# A netbook's screen of 1280 x 720 at 125 %.
+tivak_offscreen_screen(small_screen netbook 1024 576 1.25)
+set_tests_properties(placement_test PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${small_screen}"
     SKIP_REGULAR_EXPRESSION "NOT RUN" TIMEOUT 180)
 
 # Sharp pictures on a screen of twice the pixel density (offscreen).
 tivak_add_test(sharp_screen_test SOURCES sharp_screen_test.cpp support/whole_book.h
     LIBRARIES tivak_start tivak_screens)
-set_tests_properties(sharp_screen_test PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_CURRENT_SOURCE_DIR}/support/sharp_screen.json")
+tivak_offscreen_screen(sharp_screen sharp 1920 1080 2)
+set_tests_properties(sharp_screen_test PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${sharp_screen}")
 
 # The whole book from the keyboard alone, on a virtual display, heard through a sound server.
 tivak_add_test(keyboard_walk_test SOURCES keyboard_walk_test.cpp support/private_mnt.h
