@@ -47,15 +47,18 @@ QFont startCaptionFont()
 StartScreen::StartScreen(ScreenRegistry &registry, const PlayerFactory &makePlayer)
     : Screen(registry, ScreenId::Form9, startWindow()), trio_(IntroProfile, makePlayer)
 {
-    connect(addMenuItem(QStringLiteral("su"), QStringLiteral("Su")), &QAction::triggered, this,
-            &StartScreen::su_Click);
-    connect(addMenuItem(QStringLiteral("Ndurui"), QStringLiteral("Ndurui")), &QAction::triggered,
-            this, &StartScreen::Ndurui_Click);
+    // The captions are words of the book's own language; screen readers also say what they do.
+    setAccessibleName(QStringLiteral("tîvak, start"));
+    connect(addMenuItem(QStringLiteral("su"), QStringLiteral("Su"), tr("about")),
+            &QAction::triggered, this, &StartScreen::su_Click);
+    connect(addMenuItem(QStringLiteral("Ndurui"), QStringLiteral("Ndurui"), tr("quit")),
+            &QAction::triggered, this, &StartScreen::Ndurui_Click);
 
     addImage(QStringLiteral("Image1"), PictureRole::StartPicture, {4680, 1800, 13110, 8385}, false);
     GraphicalButton *start =
         addButton(QStringLiteral("Command1"), PictureRole::StartGlyph, {2880, 5160, 1455, 1170},
                   QStringLiteral("Ndûusko"), startCaptionFont());
+    start->setAccessibleDescription(tr("start the book"));
     connect(start, &GraphicalButton::clicked, this, &StartScreen::Command1_Click);
     setFocusOrder({start});
 }

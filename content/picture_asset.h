@@ -6,6 +6,7 @@
 #include "picture_role.h"
 
 #include <QByteArray>
+#include <optional>
 
 namespace tivak {
 
@@ -25,5 +26,10 @@ struct PictureAsset
 // The picture or icon of a role. The same role always yields the same embedded bytes, so every
 // control that shows a role shows one and the same asset.
 PictureAsset pictureAsset(PictureRole role);
+
+// The same picture drawn at twice the size, from the same drawings, for screens with two device
+// pixels (or more) to every pixel of the standard 96 dots per inch. Every picture and button glyph
+// has one, in the format of its standard file; the window icons have none, being large enough.
+std::optional<PictureAsset> doubleSizeAsset(PictureRole role);
 
 } // namespace tivak

@@ -5,6 +5,7 @@
 
 #include "catalogue.h"
 #include "graphical_button.h"
+#include "image_control.h"
 #include "page_window.h"
 #include "screen_registry.h"
 
@@ -34,23 +35,40 @@ QString text(std::string_view s)
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
 
+// The page's animals, as a screen reader says them: "dog, cat, mouse and rabbit".
+QString animalsOf(int page)
+{
+    QStringList animals;
+    for (const catalogue::HotspotEntry &hotspot : catalogue::hotspots(page))
+        animals << text(hotspot.animal);
+    const QString last = animals.takeLast();
+    return animals.isEmpty() ? last
+                             : animals.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+}
+
 } // namespace
 
 PageScreen::PageScreen(ScreenRegistry &registry, int page, const PlayerFactory &makePlayer)
     : Screen(registry, catalogue::screenOf(page), pageWindow()), page_(page),
       trio_(PageProfile, makePlayer)
 {
+    // Every page window bears the same caption; screen readers are told which page it is.
+    setAccessibleName(QStringLiteral("tîvak, page %1").arg(page_));
     const catalogue::PicturePlacement &picture = catalogue::picturePlacement(page_);
-    addImage(QStringLiteral("Image1"), pagePicture(page_), picture.rect, picture.stretch);
+    addImage(QStringLiteral("Image1"), pagePicture(page_), picture.rect, picture.stretch)
+        ->setAccessibleName(animalsOf(page_));
     addSpeakers();
     addTurningButtons();
     setPageFocusOrder();
 
-    // The arrow keys turn the page as the buttons at the bottom do.
+    // The arrow keys turn the page as the buttons at the bottom do, and Escape closes it as the
+    // close button does.
     connect(new QShortcut(Qt::Key_Right, this), &QShortcut::activated, this,
             &PageScreen::Command1_Click);
     connect(new QShortcut(Qt::Key_Left, this), &QShortcut::activated, this,
             &PageScreen::Command2_Click);
+    connect(new QShortcut(Qt::Key_Escape, this), &QShortcut::activated, this,
+            &PageScreen::Command3_Click);
 }
 
 void PageScreen::addSpeakers()

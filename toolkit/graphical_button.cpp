@@ -7,6 +7,9 @@
 #include "twips.h"
 
 #include <QKeyEvent>
+#include <QPainter>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 
 namespace tivak {
 
@@ -16,22 +19,57 @@ constexpr int glyphTwips = 480; // the glyphs are 32 pixels square
 
 GraphicalButton::GraphicalButton(QWidget *parent, const QString &name, PictureRole glyph,
                                  const Rect &rect, const QString &caption, const QFont &captionFont)
-    : QToolButton(parent), glyph_(glyph)
+    : QToolButton(parent), glyph_(glyph), rect_(rect), captionFont_(captionFont)
 {
-    const double dpi = twips::logicalDpi(parent);
     setObjectName(name);
-    setGeometry(twips::toPixels(rect, dpi));
     setFocusPolicy(Qt::StrongFocus);
     setAutoRaise(false);
     setIcon(pictures::icon(glyph));
-    const int glyphPixels = twips::toPixels(glyphTwips, dpi);
-    setIconSize({glyphPixels, glyphPixels});
     if (caption.isEmpty()) {
         setToolButtonStyle(Qt::ToolButtonIconOnly);
     } else {
         setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         setText(caption);
-        setFont(captionFont);
+        setFont(captionFont_);
+    }
+    layOut(twips::logicalDpi(parent));
+}
+
+void GraphicalButton::layOut(double dpi)
+{
+    setGeometry(twips::toPixels(rect_, dpi));
+    const int glyphPixels = twips::toPixels(glyphTwips, dpi);
+    setIconSize({glyphPixels, glyphPixels});
+    if (toolButtonStyle() == Qt::ToolButtonTextUnderIcon) {
+        QFont font = captionFont_;
+        const double scale = dpi / twips::logicalDpi(this);
+        if (scale < 1)
+            font.setPointSizeF(font.pointSizeF() * scale);
+        setFont(font);
+    }
+}
+
+QColor GraphicalButton::focusRingColour()
+{
+    // A deep blue: more than six times the brightness contrast of white pages and grey button
+    // faces.
+    return {0x00, 0x4a, 0xd0};
+}
+
+bool GraphicalButton::event(QEvent *event)
+{
+    // On another screen, or once shown on its screen, the glyph may need its other size.
+    if (event->type() == QEvent::ScreenChangeInternal || event->type() == QEvent::Show)
+        showGlyphForScreen();
+    return QToolButton::event(event);
+}
+
+void GraphicalButton::showGlyphForScreen()
+{
+    const bool sharp = devicePixelRatioF() > 1;
+    if (sharp != sharpGlyph_) {
+        sharpGlyph_ = sharp;
+        setIcon(pictures::icon(glyph_, devicePixelRatioF()));
     }
 }
 
@@ -43,6 +81,47 @@ void GraphicalButton::keyPressEvent(QKeyEvent *event)
         return;
     }
     QToolButton::keyPressEvent(event);
+}
+
+void GraphicalButton::paintEvent(QPaintEvent *event)
+{
+    if (toolButtonStyle() == Qt::ToolButtonIconOnly)
+        paintFaceAndGlyph();
+    else
+        QToolButton::paintEvent(event);
+    if (hasFocus())
+        paintFocusRing();
+}
+
+void GraphicalButton::paintFaceAndGlyph()
+{
+    // The glyph is shown centred at its own size, as the picture of a graphical button is, even
+    // where the face's frame leaves it less room: Qt would shrink it, and blur it. Its see-through
+    // margin keeps the frame in sight.
+    QStylePainter painter(this);
+    QStyleOptionToolButton option;
+    initStyleOption(&option);
+    option.icon = QIcon();
+    painter.drawComplexControl(QStyle::CC_ToolButton, option);
+    QRect glyph(QPoint(), iconSize());
+    glyph.moveCenter(rect().center());
+    if (option.state & (QStyle::State_Sunken | QStyle::State_On)) {
+        glyph.translate(style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &option, this),
+                        style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this));
+    }
+    icon().paint(&painter, glyph, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
+}
+
+void GraphicalButton::paintFocusRing()
+{
+    // The ring lies on the button's own edge, inside it, where it hides nothing of the glyph.
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPen pen(focusRingColour(), focusRingWidth);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter.setPen(pen);
+    const qreal inset = focusRingWidth / 2.0;
+    painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), 2, 2);
 }
 
 } // namespace tivak

@@ -12,7 +12,9 @@
 namespace tivak {
 
 // A push button showing a glyph centred, with an optional caption beneath it in its own font.
-// It takes the keyboard focus; Space, Enter or Return press it as the mouse does.
+// It takes the keyboard focus; Space, Enter or Return press it as the mouse does. The button that
+// has the focus wears a thick ring in a strong colour, plain to see for a child, from the moment
+// its window opens. On a sharp screen it shows the double-size glyph.
 class GraphicalButton : public QToolButton
 {
     Q_OBJECT
@@ -23,11 +25,28 @@ public:
 
     PictureRole glyph() const { return glyph_; }
 
+    // Takes its place for a screen laid out at the given dots per inch; on a screen laid out
+    // smaller than the standard size, the caption shrinks with it.
+    void layOut(double dpi);
+
+    // The focus ring: its colour and its width in pixels.
+    static QColor focusRingColour();
+    static constexpr int focusRingWidth = 3;
+
 protected:
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
+    void showGlyphForScreen();
+    void paintFaceAndGlyph();
+    void paintFocusRing();
+
     PictureRole glyph_;
+    Rect rect_;
+    QFont captionFont_;
+    bool sharpGlyph_ = false; // the glyph shown is the one for sharp screens
 };
 
 } // namespace tivak

@@ -11,7 +11,8 @@
 namespace tivak {
 
 // A picture on a screen: at its natural size from the rect's top-left corner, or stretched to fill
-// the rect. It takes neither input nor focus.
+// the rect. It takes neither input nor focus. On a sharp screen it shows the double-size picture.
+// Screen readers know it by the words the picture table has for it, if any.
 class ImageControl : public QLabel
 {
     Q_OBJECT
@@ -23,8 +24,17 @@ public:
     PictureRole role() const { return role_; }
     bool stretched() const { return stretch_; }
 
+    // Takes its place for a screen laid out at the given dots per inch.
+    void layOut(double dpi);
+
+protected:
+    bool event(QEvent *event) override;
+
 private:
+    void showPictureForScreen();
+
     PictureRole role_;
+    Rect rect_;
     bool stretch_;
 };
 

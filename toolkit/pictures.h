@@ -11,7 +11,18 @@
 // Built-in pictures and icons, decoded once and shared by every control that shows them.
 namespace tivak::pictures {
 
-QPixmap pixmap(PictureRole role);
-QIcon icon(PictureRole role);
+// The picture for a screen of the given device pixel ratio: on a sharp screen (more than one
+// device pixel to a pixel) the double-size picture where there is one, marked with its ratio so
+// that it is drawn at the same size as the standard one, only sharper.
+QPixmap pixmap(PictureRole role, qreal devicePixelRatio = 1);
+
+// The pixel size of a role's standard picture, read from its header without decoding it.
+QSize standardSize(PictureRole role);
+
+// The icon of a role for a screen of the given device pixel ratio. On a standard screen it holds
+// both sizes, and Qt picks the one for each screen it is drawn on; on a sharper one it holds the
+// double-size picture alone (where there is one), which Qt brings down to the screen's pixels, at
+// 125 % as well, where it would blow the standard one up.
+QIcon icon(PictureRole role, qreal devicePixelRatio = 1);
 
 } // namespace tivak::pictures

@@ -3,16 +3,24 @@
 
 #include "screen.h"
 
+#include "accessibility.h"
 #include "graphical_button.h"
 #include "image_control.h"
+#include "menu_bar.h"
 #include "pictures.h"
 #include "screen_registry.h"
 #include "twips.h"
+#include "window_manager_hints.h"
+#include "window_placement.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
-#include <QMenuBar>
 #include <QScreen>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <QWindow>
+#include <algorithm>
 
 namespace tivak {
 
@@ -26,11 +34,19 @@ void paintWhite(QWidget *widget)
     widget->setAutoFillBackground(true);
 }
 
+QMargins largest(const QMargins &a, const QMargins &b)
+{
+    return {std::max(a.left(), b.left()), std::max(a.top(), b.top()),
+            std::max(a.right(), b.right()), std::max(a.bottom(), b.bottom())};
+}
+
 } // namespace
 
 Screen::Screen(ScreenRegistry &registry, ScreenId id, const WindowStyle &style)
-    : registry_(registry), id_(id), style_(style), client_(new QWidget(this))
+    : registry_(registry), id_(id), style_(style), client_(new QWidget(this)),
+      layoutDpi_(twips::logicalDpi(this))
 {
+    accessibility::install();
     const QString name =
         QString::fromLatin1(screenName(id).data(), qsizetype(screenName(id).size()));
     setObjectName(name);
@@ -46,7 +62,8 @@ Screen::Screen(ScreenRegistry &registry, ScreenId id, const WindowStyle &style)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(client_);
-    client_->setMinimumSize(style_.border == BorderStyle::Sizable ? QSize(1, 1) : clientPixels());
+    client_->setMinimumSize(style_.border == BorderStyle::Sizable ? QSize(1, 1)
+                                                                  : clientPixels(layoutDpi_));
 }
 
 Screen::~Screen() = default;
@@ -70,26 +87,134 @@ void Screen::applyWindowFlags()
     setWindowFlags(flags);
 }
 
-QSize Screen::clientPixels() const
+QSize Screen::clientPixels(double dpi) const
 {
-    return twips::toPixels(style_.clientWidth, style_.clientHeight, twips::logicalDpi(this));
+    return twips::toPixels(style_.clientWidth, style_.clientHeight, dpi);
+}
+
+int Screen::menuBarHeight() const
+{
+    return menuBar_ ? menuBar_->sizeHint().height() : 0;
+}
+
+void Screen::layOut(double dpi)
+{
+    layoutDpi_ = dpi;
+    for (auto *image : client_->findChildren<ImageControl *>(Qt::FindDirectChildrenOnly))
+        image->layOut(dpi);
+    for (auto *button : client_->findChildren<GraphicalButton *>(Qt::FindDirectChildrenOnly))
+        button->layOut(dpi);
+    if (style_.border != BorderStyle::Sizable)
+        client_->setMinimumSize(clientPixels(dpi));
+}
+
+void Screen::fitInto(const QRect &workArea, const QMargins &frame)
+{
+    const double standardDpi = twips::logicalDpi(this);
+    const QSize standard = clientPixels(standardDpi);
+    const int menuHeight = menuBarHeight();
+    if (style_.border == BorderStyle::Sizable) {
+        // The reader can resize it: it keeps its layout, and what does not fit is cut off at its
+        // edge, as when the reader makes it smaller.
+        layOut(standardDpi);
+        const QSize room = workArea.size().shrunkBy(frame);
+        resize(std::min(standard.width(), room.width()),
+               std::min(standard.height() + menuHeight, room.height()));
+        return;
+    }
+    const double scale = window_placement::fittingScale(standard, menuHeight, frame, workArea);
+    layOut(standardDpi * scale);
+    setFixedSize(clientPixels(layoutDpi_) + QSize(0, menuHeight));
+}
+
+void Screen::putFrameAt(const QRect &frame, const QMargins &margins)
+{
+    setGeometry(QRect(frame.topLeft() + QPoint(margins.left(), margins.top()), size()));
 }
 
 void Screen::placeOnCreation()
 {
-    const double dpi = twips::logicalDpi(this);
-    const QSize clientSize = clientPixels();
-    const int menuHeight = menuBar_ ? menuBar_->sizeHint().height() : 0;
-    const QSize size(clientSize.width(), clientSize.height() + menuHeight);
-    if (style_.border != BorderStyle::Sizable)
-        setFixedSize(size);
+    const QRect workArea = screen()->availableGeometry();
+    const QMargins frame = expectedFrame();
+    fitInto(workArea, frame);
 
-    QPoint topLeft(twips::toPixels(style_.storedLeft, dpi), twips::toPixels(style_.storedTop, dpi));
+    QRect framed(QPoint(), size().grownBy(frame));
     if (style_.placement == Placement::CentredOnScreen) {
-        const QRect available = screen()->availableGeometry();
-        topLeft = available.center() - QPoint(size.width() / 2, size.height() / 2);
+        framed = window_placement::centred(framed.size(), workArea);
+    } else {
+        const double dpi = twips::logicalDpi(this);
+        const QPoint stored(twips::toPixels(style_.storedLeft, dpi),
+                            twips::toPixels(style_.storedTop, dpi));
+        framed.moveTopLeft(screen()->geometry().topLeft() + stored -
+                           QPoint(frame.left(), frame.top()));
     }
-    setGeometry(QRect(topLeft, size));
+    putFrameAt(window_placement::keptInside(framed, workArea), frame);
+    assumedFrame_ = frame;
+    centreOnceFramed_ = style_.placement == Placement::CentredOnScreen;
+}
+
+QMargins Screen::expectedFrame()
+{
+    // Some platforms know the frame of a window before it is shown.
+    winId();
+    if (const QMargins own = windowHandle()->frameMargins(); !own.isNull())
+        return own;
+    // Others only once the window manager has framed it: until then, the frame of the book's
+    // other windows is the best guess, drawn as they are by the same window manager.
+    QMargins others;
+    for (const QWidget *other : QApplication::topLevelWidgets()) {
+        if (other != this && other->isVisible() && other->windowHandle())
+            others = largest(others, other->windowHandle()->frameMargins());
+    }
+    if (!others.isNull())
+        return others;
+    // Or a title bar and thin borders, as most window managers draw them.
+    const int border = 4;
+    const int titleBar = QWidget::style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    return {border, titleBar + border, border, border};
+}
+
+QMargins Screen::knownFrame() const
+{
+    if (const QWindow *window = windowHandle()) {
+        if (const QMargins frame = window->frameMargins(); !frame.isNull())
+            return frame;
+    }
+    return assumedFrame_;
+}
+
+void Screen::keepInsideWorkArea(const QMargins &frame)
+{
+    const QRect framed = geometry().marginsAdded(frame);
+    const QRect inside = window_placement::keptInside(framed, screen()->availableGeometry());
+    if (inside != framed)
+        putFrameAt(inside, frame);
+}
+
+void Screen::settleOnceFramed()
+{
+    const QWindow *window = windowHandle();
+    if (!settling_ || !isVisible() || !window || !window->isExposed())
+        return;
+    if (isMaximized() || isFullScreen() || isMinimized()) {
+        settling_ = false; // placed by the window manager
+        return;
+    }
+    const QMargins frame = window->frameMargins();
+    if (frame != assumedFrame_) {
+        assumedFrame_ = frame;
+        const QRect workArea = screen()->availableGeometry();
+        if (style_.border != BorderStyle::Sizable || centreOnceFramed_)
+            fitInto(workArea, frame);
+        if (centreOnceFramed_)
+            putFrameAt(window_placement::centred(size().grownBy(frame), workArea), frame);
+    }
+    keepInsideWorkArea(frame);
+    // Without a window manager there is no frame to wait for; with one, this was the last step.
+    if (!frame.isNull()) {
+        settling_ = false;
+        centreOnceFramed_ = false;
+    }
 }
 
 ImageControl *Screen::addImage(const QString &name, PictureRole role, const Rect &rect,
@@ -111,14 +236,16 @@ GraphicalButton *Screen::addButton(const QString &name, PictureRole glyph, const
     return button;
 }
 
-QAction *Screen::addMenuItem(const QString &name, const QString &caption)
+QAction *Screen::addMenuItem(const QString &name, const QString &caption,
+                             const QString &description)
 {
     if (!menuBar_) {
-        menuBar_ = new QMenuBar(this);
+        menuBar_ = new MenuBar(this);
         layout()->setMenuBar(menuBar_);
     }
     QAction *item = menuBar_->addAction(caption);
     item->setObjectName(name);
+    item->setStatusTip(description);
     return item;
 }
 
@@ -139,6 +266,39 @@ void Screen::closeEvent(QCloseEvent *event)
 {
     event->accept();
     registry_.closedByReader(*this);
+}
+
+void Screen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    // About to be mapped: the window manager reads its hints now, and it is placed again where
+    // it was, inside the work area.
+    QWindow *window = windowHandle();
+    if (!style_.inTaskbar)
+        window_manager_hints::skipTaskbar(window);
+    if (window)
+        window->installEventFilter(this); // a new native window, for all we know
+    if (!isMaximized() && !isFullScreen())
+        keepInsideWorkArea(knownFrame());
+    settling_ = true;
+}
+
+bool Screen::event(QEvent *event)
+{
+    // The window manager has mapped, framed or activated the window: its frame may be known now.
+    const QEvent::Type type = event->type();
+    if (type == QEvent::WindowActivate || (type == QEvent::Move && event->spontaneous()))
+        settleOnceFramed();
+    return QWidget::event(event);
+}
+
+bool Screen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == windowHandle() && event->type() == QEvent::Expose)
+        settleOnceFramed();
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace tivak

@@ -9,16 +9,17 @@
 #include "window_style.h"
 
 #include <QFont>
+#include <QMargins>
 #include <QWidget>
 #include <initializer_list>
 
-class QMenuBar;
 class QAction;
 
 namespace tivak {
 
 class GraphicalButton;
 class ImageControl;
+class MenuBar;
 class ScreenRegistry;
 
 // One window of the book. A screen owns its controls (as Qt children) and whatever else it holds;
@@ -42,8 +43,15 @@ public:
     // Runs when the reader closes the window, before the screen is destroyed.
     virtual void Unload() {}
 
-    // Puts the new window where its style says, in its normal (not maximised) state.
+    // Puts the new window where its style says, in its normal (not maximised) state, with its
+    // frame inside the screen's work area: centred there, or with its client area at the stored
+    // position if that keeps it inside. A fixed-size window too large for the work area is laid
+    // out smaller, a sizable one is given less room.
     void placeOnCreation();
+
+    // Dots per inch the controls are laid out at: the screen's own, or fewer on a screen too
+    // small for the window.
+    double layoutDpi() const { return layoutDpi_; }
 
 protected:
     ScreenRegistry &registry() const { return registry_; }
@@ -51,24 +59,44 @@ protected:
     ImageControl *addImage(const QString &name, PictureRole role, const Rect &rect, bool stretch);
     GraphicalButton *addButton(const QString &name, PictureRole glyph, const Rect &rect,
                                const QString &caption = {}, const QFont &captionFont = {});
-    QAction *addMenuItem(const QString &name, const QString &caption);
+    // A menu bar item; the description says what it does, for screen readers.
+    QAction *addMenuItem(const QString &name, const QString &caption,
+                         const QString &description = {});
 
     // The order in which the buttons take the focus; the first one has it when the screen opens.
     void setFocusOrder(std::initializer_list<QWidget *> order);
     void setFocusOrder(const QList<QWidget *> &order);
 
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void applyWindowFlags();
-    QSize clientPixels() const;
+    QSize clientPixels(double dpi) const;
+    int menuBarHeight() const;
+    void layOut(double dpi);
+    void fitInto(const QRect &workArea, const QMargins &frame);
+    void putFrameAt(const QRect &frame, const QMargins &margins);
+    QMargins expectedFrame();
+    QMargins knownFrame() const;
+    void keepInsideWorkArea(const QMargins &frame);
+    void settleOnceFramed();
 
     ScreenRegistry &registry_;
     ScreenId id_;
     WindowStyle style_;
     QWidget *client_;
-    QMenuBar *menuBar_ = nullptr;
+    MenuBar *menuBar_ = nullptr;
     QWidget *lowestButton_ = nullptr;
+    double layoutDpi_;
+    // The frame the window was placed with, before the window manager had framed it.
+    QMargins assumedFrame_;
+    // Shown, and not yet framed by the window manager: its place is not final.
+    bool settling_ = false;
+    // Created centred: centred again once its real frame is known.
+    bool centreOnceFramed_ = false;
 };
 
 } // namespace tivak

@@ -16,16 +16,19 @@ namespace {
 constexpr int largeIcon = 128;
 constexpr int smallIcon = 32;
 
-QImage transparentCanvas(int size)
+// A see-through square of the given size in standard pixels, scale device pixels to each.
+QImage transparentCanvas(int size, int scale = 1)
 {
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    QImage image(size * scale, size * scale, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     return image;
 }
 
-void prepare(QPainter &painter)
+// Everything is drawn in standard pixels, whatever the scale of the icon.
+void prepare(QPainter &painter, int scale = 1)
 {
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    painter.scale(scale, scale);
 }
 
 QByteArray paletteIcon(const QImage &image, IconDepth depth)
@@ -42,11 +45,11 @@ SvgEdits koiColours(bool white)
     return {{"fill=\"#00a6ed\"", "fill=\"#f5761a\""}, {"fill=\"#0074ba\"", "fill=\"#c23b0c\""}};
 }
 
-QImage blueTriangle(bool pointingRight)
+QImage blueTriangle(bool pointingRight, int scale)
 {
-    QImage image = transparentCanvas(smallIcon);
+    QImage image = transparentCanvas(smallIcon, scale);
     QPainter painter(&image);
-    prepare(painter);
+    prepare(painter, scale);
     QPolygonF triangle{{10, 7}, {10, 25}, {24, 16}};
     if (!pointingRight)
         triangle = QTransform(-1, 0, 0, 1, smallIcon, 0).map(triangle);
@@ -89,11 +92,11 @@ QImage onButtonFace(const QImage &glyph)
 
 // A dark loudspeaker with two bold orange sound waves: heavy enough to read at 32 pixels as a
 // button to press, not as a greyed-out one.
-QImage loudspeaker()
+QImage loudspeaker(int scale)
 {
-    QImage image = transparentCanvas(smallIcon);
+    QImage image = transparentCanvas(smallIcon, scale);
     QPainter painter(&image);
-    prepare(painter);
+    prepare(painter, scale);
     const QColor outline(0x1c, 0x1f, 0x24);
     painter.setPen(QPen(outline, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(QColor(0x45, 0x4b, 0x55));
@@ -167,11 +170,11 @@ QByteArray aboutWindowIcon()
     return paletteIcon(image, IconDepth::Colours16);
 }
 
-QByteArray startGlyph()
+QByteArray startGlyph(int scale)
 {
-    QImage image = transparentCanvas(smallIcon);
+    QImage image = transparentCanvas(smallIcon, scale);
     QPainter painter(&image);
-    prepare(painter);
+    prepare(painter, scale);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(0x9a, 0x9a, 0x9a));
     painter.drawPolygon(QPolygonF{{18, 7}, {31, 29}, {7, 29}});
@@ -181,26 +184,26 @@ QByteArray startGlyph()
     return paletteIcon(onButtonFace(image), IconDepth::Colours16);
 }
 
-QByteArray speakerGlyph()
+QByteArray speakerGlyph(int scale)
 {
-    return paletteIcon(onButtonFace(loudspeaker()), IconDepth::Colours256);
+    return paletteIcon(onButtonFace(loudspeaker(scale)), IconDepth::Colours256);
 }
 
-QByteArray nextGlyph()
+QByteArray nextGlyph(int scale)
 {
-    return paletteIcon(onButtonFace(blueTriangle(true)), IconDepth::Colours256);
+    return paletteIcon(onButtonFace(blueTriangle(true, scale)), IconDepth::Colours256);
 }
 
-QByteArray previousGlyph()
+QByteArray previousGlyph(int scale)
 {
-    return paletteIcon(onButtonFace(blueTriangle(false)), IconDepth::Colours256);
+    return paletteIcon(onButtonFace(blueTriangle(false, scale)), IconDepth::Colours256);
 }
 
-QByteArray closeGlyph()
+QByteArray closeGlyph(int scale)
 {
-    QImage image = transparentCanvas(smallIcon);
+    QImage image = transparentCanvas(smallIcon, scale);
     QPainter painter(&image);
-    prepare(painter);
+    prepare(painter, scale);
     painter.setPen(QPen(QColor(0x8a, 0x10, 0x10), 1.2));
     painter.setBrush(QColor(0xe0, 0x28, 0x28));
     painter.drawEllipse(QRectF(1.5, 1.5, 29, 29));

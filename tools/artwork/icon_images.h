@@ -13,10 +13,13 @@ class DrawingLibrary;
 QByteArray applicationIcon(const DrawingLibrary &drawings); // a rabbit holding a book
 QByteArray pageWindowIcon(const DrawingLibrary &drawings);  // two koi carp
 QByteArray aboutWindowIcon();                               // a speech bubble with symbols
-QByteArray startGlyph();                                    // a dark red peak over its shadow
-QByteArray speakerGlyph();                                  // a loudspeaker with sound waves
-QByteArray nextGlyph();                                     // a blue triangle pointing right
-QByteArray previousGlyph();                                 // a blue triangle pointing left
-QByteArray closeGlyph();                                    // a white cross on a red disc
+
+// The button glyphs, 32 pixels square at scale 1, and drawn again at twice the pixels at scale 2
+// for sharp screens, in the same colour depth.
+QByteArray startGlyph(int scale);    // a dark red peak over its shadow
+QByteArray speakerGlyph(int scale);  // a loudspeaker with sound waves
+QByteArray nextGlyph(int scale);     // a blue triangle pointing right
+QByteArray previousGlyph(int scale); // a blue triangle pointing left
+QByteArray closeGlyph(int scale);    // a white cross on a red disc
 
 } // namespace tivak::artwork

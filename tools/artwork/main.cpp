@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The tîvak developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// Draws every picture and icon of the book into a folder (normally assets/):
+// Draws every picture and icon of the book into a folder (normally assets/), every picture and
+// button glyph also at double size for sharp screens:
 //     tivak_artwork <output folder> [<preview folder>]
 // The same sources always give the same files, byte for byte.
 
@@ -27,21 +28,29 @@ constexpr const char *letteringFontFile = "/usr/share/fonts/opentype/comic-neue/
 std::map<QString, QByteArray> allAssets(const DrawingLibrary &drawings)
 {
     std::map<QString, QByteArray> files{
-        {"start.jpg", jpegFile(startPicture(drawings))},
-        {"credits.jpg", jpegFile(creditsPicture())},
-        {"farm_group.jpg", jpegFile(farmGroupPicture(drawings))},
-        {"farmyard.jpg", jpegFile(farmyardPicture(drawings))},
         {"application.ico", applicationIcon(drawings)},
         {"page_window.ico", pageWindowIcon(drawings)},
         {"about_window.ico", aboutWindowIcon()},
-        {"start_glyph.ico", startGlyph()},
-        {"speaker_glyph.ico", speakerGlyph()},
-        {"next_glyph.ico", nextGlyph()},
-        {"previous_glyph.ico", previousGlyph()},
-        {"close_glyph.ico", closeGlyph()},
     };
-    for (int page = 1; page <= 8; ++page)
-        files[QStringLiteral("page%1.jpg").arg(page)] = jpegFile(pagePicture(page, drawings));
+    // Every picture and glyph at its standard size, and at double size for sharp screens.
+    for (int scale : {1, 2}) {
+        const auto add = [&files, scale](const char *name, const QByteArray &bytes) {
+            files[atScale(QString::fromLatin1(name), scale)] = bytes;
+        };
+        add("start.jpg", jpegFile(startPicture(drawings, scale)));
+        add("credits.jpg", jpegFile(creditsPicture(scale)));
+        add("farm_group.jpg", jpegFile(farmGroupPicture(drawings, scale)));
+        add("farmyard.jpg", jpegFile(farmyardPicture(drawings, scale)));
+        add("start_glyph.ico", startGlyph(scale));
+        add("speaker_glyph.ico", speakerGlyph(scale));
+        add("next_glyph.ico", nextGlyph(scale));
+        add("previous_glyph.ico", previousGlyph(scale));
+        add("close_glyph.ico", closeGlyph(scale));
+        for (int page = 1; page <= 8; ++page) {
+            files[atScale(QStringLiteral("page%1.jpg").arg(page), scale)] =
+                jpegFile(pagePicture(page, drawings, scale));
+        }
+    }
     return files;
 }
 

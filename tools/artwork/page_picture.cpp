@@ -60,10 +60,10 @@ constexpr int silhouetteSize = 120;
 
 } // namespace
 
-QImage pagePicture(int page, const DrawingLibrary &drawings)
+QImage pagePicture(int page, const DrawingLibrary &drawings, int scale)
 {
     const auto &placement = catalogue::picturePlacement(page);
-    QImage image(placement.pixelWidth, placement.pixelHeight, QImage::Format_RGB32);
+    QImage image(placement.pixelWidth * scale, placement.pixelHeight * scale, QImage::Format_RGB32);
     image.fill(Qt::white);
     const PageGeometry geometry = pageGeometry(page);
     const auto animals = layoutPage(page, [&drawings](std::string_view animal) {
@@ -77,7 +77,7 @@ QImage pagePicture(int page, const DrawingLibrary &drawings)
     QPainter painter(&image);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
                            QPainter::SmoothPixmapTransform);
-    painter.scale(geometry.pictureScaleX, geometry.pictureScaleY);
+    painter.scale(geometry.pictureScaleX * scale, geometry.pictureScaleY * scale);
     for (std::size_t i = 0; i < animals.size(); ++i) {
         const AnimalPlacement &animal = animals[i];
         const AnimalArt art = animalArt(animal.animal);

@@ -12,7 +12,8 @@ class DrawingLibrary;
 // Size of a lettered animal name on the pages, in on-screen pixels.
 inline constexpr qreal nameLetteringSize = 30;
 
-// A page of the book: its animals on white, each beside its speaker button with its name.
-QImage pagePicture(int page, const DrawingLibrary &drawings);
+// A page of the book: its animals on white, each beside its speaker button with its name. At
+// scale 2 the same page is drawn at twice the pixels, for sharp screens.
+QImage pagePicture(int page, const DrawingLibrary &drawings, int scale);
 
 } // namespace tivak::artwork

@@ -117,4 +117,12 @@ QByteArray iconFile(const QImage &image, IconDepth depth, const QList<QRgb> &pal
     return bytes;
 }
 
+QString atScale(const QString &name, int scale)
+{
+    if (scale == 1)
+        return name;
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return name.left(dot) + QStringLiteral("@%1x").arg(scale) + name.mid(dot);
+}
+
 } // namespace tivak::artwork

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QList>
+#include <QString>
 
 namespace tivak::artwork {
 
@@ -24,5 +25,9 @@ enum class IconDepth
 // are mapped to the nearest colour of the palette (at most 15 or 255 entries, after the black that
 // see-through pixels take) and its alpha to the icon's mask.
 QByteArray iconFile(const QImage &image, IconDepth depth, const QList<QRgb> &palette = {});
+
+// The file name of a picture at a scale: "page1.jpg", and at double size "page1@2x.jpg", as Qt
+// names the high-resolution versions of images.
+QString atScale(const QString &name, int scale);
 
 } // namespace tivak::artwork

@@ -5,6 +5,7 @@
 
 #include "catalogue.h"
 #include "page_window.h"
+#include "picture_files.h"
 
 #include <QPainter>
 
@@ -43,32 +44,38 @@ QImage contactSheet(const std::map<QString, QByteArray> &files)
     return sheet;
 }
 
-// A button of the window at its rect, with its glyph in the middle of a plain button face.
+// A button of the window at its rect, with its glyph in the middle of a plain button face. A
+// double-size glyph is drawn at its device pixels, on a button of a window at double size.
 void drawButton(QPainter &painter, const QRect &button, const QImage &glyph)
 {
     painter.fillRect(button, QColor(0xef, 0xef, 0xef));
     painter.setPen(QColor(0x9a, 0x9a, 0x9a));
     painter.drawRect(button.adjusted(0, 0, -1, -1));
-    painter.drawImage(
-        button.center() - QPoint(glyph.width() / 2, glyph.height() / 2) + QPoint(1, 1), glyph);
+    const int nudge = glyph.width() / 32; // the face's light edge is on the top and left
+    painter.drawImage(button.center() - QPoint(glyph.width() / 2, glyph.height() / 2) +
+                          QPoint(nudge, nudge),
+                      glyph);
 }
 
-// Every button glyph as the reader sees it, at its real size on a button face, and blown up four
-// times (pixel for pixel) beside it to judge its pixels.
-QImage glyphSheet(const std::map<QString, QImage> &glyphs)
+// Every button glyph as the reader sees it: at its real size on a button face, at double size
+// on a button of a window at double size, and blown up four times (pixel for pixel) to judge
+// its pixels.
+QImage glyphSheet(const std::map<QString, QImage> &glyphs, const std::map<QString, QImage> &doubled)
 {
     constexpr int row = 150;
-    QImage sheet(420, row * static_cast<int>(glyphs.size()), QImage::Format_RGB32);
+    QImage sheet(560, row * static_cast<int>(glyphs.size()), QImage::Format_RGB32);
     sheet.fill(Qt::white);
     QPainter painter(&sheet);
     int top = 0;
     for (const auto &[name, glyph] : glyphs) {
         drawButton(painter, QRect(10, top + 50, 49, 41), glyph);
-        const QRect zoomed(90, top + 5, 4 * (glyph.width() + 8), 4 * (glyph.height() + 8));
+        const QImage &big = doubled.at(name);
+        drawButton(painter, QRect(70, top + 29, 98, 82), big);
+        const QRect zoomed(190, top + 5, 4 * (glyph.width() + 8), 4 * (glyph.height() + 8));
         painter.fillRect(zoomed, QColor(0xef, 0xef, 0xef));
         painter.drawImage(QRect(zoomed.topLeft() + QPoint(16, 16), 4 * glyph.size()), glyph);
         painter.setPen(Qt::black);
-        painter.drawText(QRect(260, top, 160, row), Qt::AlignVCenter, name);
+        painter.drawText(QRect(360, top, 200, row), Qt::AlignVCenter, name);
         top += row;
     }
     return sheet;
@@ -76,17 +83,20 @@ QImage glyphSheet(const std::map<QString, QImage> &glyphs)
 
 constexpr int around = 40; // room around the window, to see what its edges cut off
 
-// The page as the reader sees it: the window's client area with the picture in its rect, the
-// speaker buttons and the three buttons at the bottom, all drawn at their rects. Whatever of the
-// picture lies beyond the window is shown faded around it, and the window's edge in red.
-QImage pageAsShown(int page, const QImage &picture, const std::map<QString, QImage> &glyphs)
+// The page as the reader sees it on a screen of the given scale: the window's client area with
+// the picture in its rect, the speaker buttons and the three buttons at the bottom, all drawn at
+// their rects. Whatever of the picture lies beyond the window is shown faded around it, and the
+// window's edge in red.
+QImage pageAsShown(int page, int scale, const QImage &picture,
+                   const std::map<QString, QImage> &glyphs)
 {
-    const auto pixels = [](const Rect &rect) {
-        return QRect(around + rect.left / 15, around + rect.top / 15, rect.width / 15,
-                     rect.height / 15);
+    const auto pixels = [scale](const Rect &rect) {
+        return QRect((around + rect.left / 15) * scale, (around + rect.top / 15) * scale,
+                     rect.width / 15 * scale, rect.height / 15 * scale);
     };
     const QRect client = pixels({0, 0, page_window::clientWidth, page_window::clientHeight});
-    QImage sheet(client.width() + 2 * around, client.height() + 2 * around, QImage::Format_RGB32);
+    QImage sheet(client.width() + 2 * around * scale, client.height() + 2 * around * scale,
+                 QImage::Format_RGB32);
     sheet.fill(QColor(0xd8, 0xd8, 0xd8));
     QPainter painter(&sheet);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -106,27 +116,30 @@ QImage pageAsShown(int page, const QImage &picture, const std::map<QString, QIma
     drawButton(painter, pixels(page_window::closeButton),
                glyphs.at(QStringLiteral("close_glyph.ico")));
     painter.setClipping(false);
-    painter.setPen(QPen(QColor(0xe0, 0x20, 0x20), 1));
-    painter.drawRect(client.adjusted(-1, -1, 0, 0));
+    painter.setPen(QPen(QColor(0xe0, 0x20, 0x20), scale));
+    painter.drawRect(client.adjusted(-scale, -scale, 0, 0));
     return sheet;
 }
 
-// The about box as the reader sees it: the credits at natural size, the farm pictures stretched
-// over them, and the outline of the close button.
-QImage aboutAsShown(const std::map<QString, QByteArray> &files)
+// The about box as the reader sees it on a screen of the given scale: the credits at natural
+// size, the farm pictures stretched over them, and the outline of the close button.
+QImage aboutAsShown(const std::map<QString, QByteArray> &files, int scale)
 {
-    const auto picture = [&files](const char *name) {
-        return QImage::fromData(files.at(QString::fromLatin1(name)));
+    const auto picture = [&files, scale](const char *name) {
+        return QImage::fromData(files.at(atScale(QString::fromLatin1(name), scale)));
     };
-    QImage window(13020 / 15, 8490 / 15, QImage::Format_RGB32);
+    const auto pixels = [scale](int left, int top, int width, int height) {
+        return QRect(left / 15 * scale, top / 15 * scale, width / 15 * scale, height / 15 * scale);
+    };
+    QImage window(pixels(0, 0, 13020, 8490).size(), QImage::Format_RGB32);
     window.fill(Qt::white);
     QPainter painter(&window);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QPoint(-120 / 15, 480 / 15), picture("credits.jpg"));
-    painter.drawImage(QRect(9240 / 15, 3600 / 15, 3735 / 15, 3015 / 15), picture("farmyard.jpg"));
-    painter.drawImage(QRect(240 / 15, 0, 2655 / 15, 2415 / 15), picture("farm_group.jpg"));
-    painter.setPen(QColor(0x60, 0x60, 0x60));
-    painter.drawRect(QRect(6840 / 15, 7320 / 15, 855 / 15, 975 / 15));
+    painter.drawImage(pixels(-120, 480, 0, 0).topLeft(), picture("credits.jpg"));
+    painter.drawImage(pixels(9240, 3600, 3735, 3015), picture("farmyard.jpg"));
+    painter.drawImage(pixels(240, 0, 2655, 2415), picture("farm_group.jpg"));
+    painter.setPen(QPen(QColor(0x60, 0x60, 0x60), scale));
+    painter.drawRect(pixels(6840, 7320, 855, 975));
     return window;
 }
 
@@ -141,17 +154,27 @@ void save(const QImage &image, const QDir &folder, const QString &name)
 void writePreviewSheets(const QDir &folder, const std::map<QString, QByteArray> &files)
 {
     save(contactSheet(files), folder, QStringLiteral("contact_sheet.png"));
-    save(aboutAsShown(files), folder, QStringLiteral("about_shown.png"));
-    std::map<QString, QImage> glyphs;
-    for (const auto &[name, bytes] : files) {
-        if (name.endsWith(QStringLiteral("_glyph.ico")))
-            glyphs[name] = QImage::fromData(bytes);
-    }
-    save(glyphSheet(glyphs), folder, QStringLiteral("glyphs_on_buttons.png"));
-    for (int page = 1; page <= catalogue::pageCount; ++page) {
-        const QImage picture = QImage::fromData(files.at(QStringLiteral("page%1.jpg").arg(page)));
-        save(pageAsShown(page, picture, glyphs), folder,
-             QStringLiteral("page%1_shown.png").arg(page));
+    for (int scale : {1, 2}) {
+        std::map<QString, QImage> glyphs;
+        for (const auto &[name, bytes] : files) {
+            const QString standardName = QString(name).remove(QStringLiteral("@2x"));
+            if (standardName.endsWith(QStringLiteral("_glyph.ico")) &&
+                atScale(standardName, scale) == name)
+                glyphs[standardName] = QImage::fromData(bytes);
+        }
+        save(aboutAsShown(files, scale), folder, atScale(QStringLiteral("about_shown.png"), scale));
+        if (scale == 1) {
+            std::map<QString, QImage> doubled;
+            for (const auto &[name, glyph] : glyphs)
+                doubled[name] = QImage::fromData(files.at(atScale(name, 2)));
+            save(glyphSheet(glyphs, doubled), folder, QStringLiteral("glyphs_on_buttons.png"));
+        }
+        for (int page = 1; page <= catalogue::pageCount; ++page) {
+            const QImage picture =
+                QImage::fromData(files.at(atScale(QStringLiteral("page%1.jpg").arg(page), scale)));
+            save(pageAsShown(page, scale, picture, glyphs), folder,
+                 atScale(QStringLiteral("page%1_shown.png").arg(page), scale));
+        }
     }
 }
 

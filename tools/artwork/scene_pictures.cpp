@@ -6,6 +6,7 @@
 #include "animal_art.h"
 #include "drawing_library.h"
 #include "name_lettering.h"
+#include "picture_text.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -13,17 +14,20 @@
 namespace tivak::artwork {
 namespace {
 
-QImage canvas(int width, int height)
+// A white picture of the given size in standard pixels, scale device pixels to each of them.
+QImage canvas(QSize size, int scale)
 {
-    QImage image(width, height, QImage::Format_RGB32);
+    QImage image(size * scale, QImage::Format_RGB32);
     image.fill(Qt::white);
     return image;
 }
 
-void prepare(QPainter &painter)
+// Everything is drawn in standard pixels, whatever the scale of the picture.
+void prepare(QPainter &painter, int scale)
 {
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
                            QPainter::SmoothPixmapTransform);
+    painter.scale(scale, scale);
 }
 
 void drawSkyAndSea(QPainter &painter, QSizeF size, qreal horizon)
@@ -97,14 +101,28 @@ void drawLines(QPainter &painter, const QStringList &lines, qreal top, qreal pix
     }
 }
 
+QString text(std::string_view utf8)
+{
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
+
+template <std::size_t count> QStringList lines(const std::array<std::string_view, count> &utf8)
+{
+    QStringList all;
+    for (std::string_view line : utf8)
+        all << text(line);
+    return all;
+}
+
 } // namespace
 
-QImage startPicture(const DrawingLibrary &drawings)
+QImage startPicture(const DrawingLibrary &drawings, int scale)
 {
-    QImage image = canvas(874, 559);
+    const QSize size(874, 559);
+    QImage image = canvas(size, scale);
     QPainter painter(&image);
-    prepare(painter);
-    drawSkyAndSea(painter, image.size(), 330);
+    prepare(painter, scale);
+    drawSkyAndSea(painter, size, 330);
     drawings.draw(painter, "emoji/sun-with-face", QRectF(760, 18, 90, 90));
     drawings.draw(painter, "emoji/cloud", QRectF(40, 20, 110, 110));
     drawings.draw(painter, "emoji/cloud", QRectF(620, 40, 80, 80));
@@ -123,34 +141,25 @@ QImage startPicture(const DrawingLibrary &drawings)
     return image;
 }
 
-QImage creditsPicture()
+QImage creditsPicture(int scale)
 {
-    QImage image = canvas(829, 464);
+    QImage image = canvas({829, 464}, scale);
     QPainter painter(&image);
-    prepare(painter);
+    prepare(painter, scale);
     const qreal centreX = 415;
-    drawLettering(painter, QStringLiteral("tîvak"), QRectF(centreX - 150, 10, 300, 110), 96,
-                  QColor(0x1e, 0x88, 0xe5), 1);
-    drawLines(painter,
-              {QStringLiteral("A talking picture book of animals"),
-               QStringLiteral("made by the tîvak makers")},
-              140, 27, 330);
-    drawLines(painter,
-              {QStringLiteral("Pictures drawn with Fluent Emoji Flat"),
-               QStringLiteral("© Microsoft Corporation, MIT License"), QString(),
-               QStringLiteral("Lettering in Comic Neue"),
-               QStringLiteral("© Craig Rozynski and others,"),
-               QStringLiteral("SIL Open Font License 1.1")},
-              240, 21, 330);
+    drawLettering(painter, text(picture_text::creditsTitle), QRectF(centreX - 150, 10, 300, 110),
+                  96, QColor(0x1e, 0x88, 0xe5), 1);
+    drawLines(painter, lines(picture_text::creditsAbout), 140, 27, 330);
+    drawLines(painter, lines(picture_text::creditLines), 240, 21, 330);
     painter.end();
     return image;
 }
 
-QImage farmGroupPicture(const DrawingLibrary &drawings)
+QImage farmGroupPicture(const DrawingLibrary &drawings, int scale)
 {
-    QImage image = canvas(626, 595);
+    QImage image = canvas({626, 595}, scale);
     QPainter painter(&image);
-    prepare(painter);
+    prepare(painter, scale);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(0xc9, 0xec, 0xa8));
     painter.drawEllipse(QRectF(10, 300, 606, 280));
@@ -167,11 +176,11 @@ QImage farmGroupPicture(const DrawingLibrary &drawings)
     return image;
 }
 
-QImage farmyardPicture(const DrawingLibrary &drawings)
+QImage farmyardPicture(const DrawingLibrary &drawings, int scale)
 {
-    QImage image = canvas(626, 463);
+    QImage image = canvas({626, 463}, scale);
     QPainter painter(&image);
-    prepare(painter);
+    prepare(painter, scale);
     painter.fillRect(QRectF(0, 0, 626, 230), QColor(0xcf, 0xec, 0xfc));
     painter.fillRect(QRectF(0, 230, 626, 233), QColor(0x8c, 0xcf, 0x5a));
     // Round hay bales at the back, each with the spiral of its rolled end.
