@@ -5,16 +5,20 @@
 
 #include "gst_media_player.h"
 
-#include <gst/gst.h>
-
 namespace tivak {
 
 PlayerFactory gstPlayerFactory(LinuxFolders folders)
 {
-    gst_init_check(nullptr, nullptr, nullptr);
-    return [folders = std::move(folders)](const PlayerProfile &profile,
-                                          std::string_view name) -> std::unique_ptr<MediaPlayer> {
-        return std::make_unique<GstMediaPlayer>(profile, name, folders);
+    return gstPlayerFactory(lookupIn(std::move(folders)));
+}
+
+// The players share nothing but the lookup, which each holds a copy of: each runs on a thread of
+// its own (see GstMediaPlayer), which goes with it.
+PlayerFactory gstPlayerFactory(ClipLookup lookup)
+{
+    return [lookup = std::move(lookup)](const PlayerProfile &profile,
+                                        std::string_view name) -> std::unique_ptr<MediaPlayer> {
+        return std::make_unique<GstMediaPlayer>(profile, name, lookup);
     };
 }
 
