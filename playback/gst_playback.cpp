@@ -18,6 +18,9 @@ using namespace std::chrono_literals;
 constexpr std::chrono::milliseconds firstRetry = 500ms;
 constexpr std::chrono::milliseconds longestRetry = 8000ms;
 
+// The mark on the bus ahead of each seek.
+constexpr const char *playBegins = "tivak-play-begins";
+
 template <typename T> struct GFreeDeleter
 {
     void operator()(T *p) const { g_free(p); }
@@ -48,25 +51,24 @@ GstElement *makeOutput(const PlayerProfile &profile)
     return GST_ELEMENT(gst_object_ref_sink(bin));
 }
 
-// The sink autoaudiosink settled on. With no usable output it takes a fake one that swallows the
-// sound, which is no output at all for the reader.
-bool reachesSpeakers(GstElement *output)
+// The kind of sink autoaudiosink settled on, such as "pulsesink"; empty before it has chosen.
+std::string chosenSink(GstElement *output)
 {
     GstElement *platform = gst_bin_get_by_name(GST_BIN(output), "platform-output");
     if (!platform)
-        return false;
-    bool real = false;
+        return {};
+    std::string chosen;
     GstIterator *children = gst_bin_iterate_elements(GST_BIN(platform));
     GValue child = G_VALUE_INIT;
     if (gst_iterator_next(children, &child) == GST_ITERATOR_OK) {
-        GstElementFactory *factory =
-            gst_element_get_factory(GST_ELEMENT(g_value_get_object(&child)));
-        real = factory && g_strcmp0(GST_OBJECT_NAME(factory), "fakesink") != 0;
+        if (GstElementFactory *factory =
+                gst_element_get_factory(GST_ELEMENT(g_value_get_object(&child))))
+            chosen = GST_OBJECT_NAME(factory);
         g_value_unset(&child);
     }
     gst_iterator_free(children);
     gst_object_unref(platform);
-    return real;
+    return chosen;
 }
 
 } // namespace
@@ -118,13 +120,14 @@ bool GstPlayback::restart(const std::string &url)
 {
     if (!pipeline_ || url != url_ || !sounding_ || prerolling_)
         return false;
-    const int playsBefore = playsDone_;
-    playsDone_ = 0;
+    const int playsBefore = playsDone_, playsBeforeThisStart = playsBeforeStart_;
+    playsDone_ = playsBeforeStart_ = 0;
     const auto flags =
         playCount_ > 1 ? GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_SEGMENT : GST_SEEK_FLAG_FLUSH;
     if (seekToStart(GstSeekFlags(flags)))
         return true;
     playsDone_ = playsBefore;
+    playsBeforeStart_ = playsBeforeThisStart;
     return false;
 }
 
@@ -168,6 +171,7 @@ void GstPlayback::begin()
         return;
     }
     seekSeqnum_.reset();
+    playsBeforeStart_ = playsDone_;
     // A media played more than once first prerolls, so that its plays can be set up as segments.
     prerolling_ = playCount_ - playsDone_ > 1;
     sounding_ = true;
@@ -185,11 +189,16 @@ void GstPlayback::begin()
     }
 }
 
+// With no usable output, autoaudiosink takes a fake sink that swallows the sound, which is no
+// output at all for the reader.
 bool GstPlayback::bringOutputUp()
 {
-    if (gst_element_set_state(output_, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE &&
-        reachesSpeakers(output_))
-        return true;
+    if (gst_element_set_state(output_, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE) {
+        const std::string sink = chosenSink(output_);
+        qCDebug(lcPlayback, "%s: sound output: %s", name_.c_str(), sink.c_str());
+        if (!sink.empty() && sink != "fakesink")
+            return true;
+    }
     gst_element_set_state(output_, GST_STATE_NULL);
     return false;
 }
@@ -202,21 +211,33 @@ void GstPlayback::tearDown()
     sounding_ = false;
     prerolling_ = false;
     seekSeqnum_.reset();
+    earlierSeeks_.clear();
+    marksPosted_ = marksPassed_ = 0;
     gst_element_set_state(pipeline_, GST_STATE_READY);
     gst_element_set_state(pipeline_, GST_STATE_NULL);
     gst_element_set_state(output_, GST_STATE_NULL);
 }
 
 // Every seek is numbered before it is sent, and the ends of play it causes carry its number: a
-// message of a play already left behind is told apart even when it arrives after the seek.
+// message of a play already left behind is told apart even when it arrives after the seek. Not
+// every element passes the number on, so a mark goes on the bus ahead of each seek as well: what
+// the bus delivers before the mark was posted before the seek.
 bool GstPlayback::seekToStart(GstSeekFlags flags)
 {
     GstEvent *seek = gst_event_new_seek(1.0, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, 0,
                                         GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
+    GstBus *bus = gst_element_get_bus(pipeline_);
+    gst_bus_post(bus, gst_message_new_application(GST_OBJECT(pipeline_),
+                                                  gst_structure_new_empty(playBegins)));
+    gst_object_unref(bus);
+    ++marksPosted_;
     const std::optional<guint32> before = seekSeqnum_;
     seekSeqnum_ = gst_event_get_seqnum(seek);
-    if (gst_element_send_event(pipeline_, seek))
+    if (gst_element_send_event(pipeline_, seek)) {
+        if (before)
+            earlierSeeks_.push_back(*before);
         return true;
+    }
     seekSeqnum_ = before;
     return false;
 }
@@ -255,6 +276,10 @@ void GstPlayback::handle(GstMessage *message)
     case GST_MESSAGE_ERROR:
         onError(message);
         break;
+    case GST_MESSAGE_APPLICATION:
+        if (gst_message_has_name(message, playBegins))
+            ++marksPassed_;
+        break;
     case GST_MESSAGE_ELEMENT:
         if (gst_is_missing_plugin_message(message)) {
             const GString missing(gst_missing_plugin_message_get_description(message));
@@ -281,7 +306,13 @@ void GstPlayback::onPrerolled()
 
 bool GstPlayback::isCurrent(guint32 seqnum) const
 {
-    return sounding_ && !prerolling_ && (!seekSeqnum_ || *seekSeqnum_ == seqnum);
+    if (!sounding_ || prerolling_)
+        return false;
+    if (seekSeqnum_ == seqnum)
+        return true;
+    if (std::ranges::find(earlierSeeks_, seqnum) != earlierSeeks_.end())
+        return false;
+    return marksPassed_ == marksPosted_; // from an element that keeps no seek numbers
 }
 
 void GstPlayback::onPlayDone(guint32 seqnum, bool segmentDone)
@@ -307,6 +338,8 @@ void GstPlayback::onError(GstMessage *message)
     gchar *details = nullptr;
     gst_message_parse_error(message, &error, &details);
     const bool outputFailed = comesFromOutput(message);
+    if (outputFailed)
+        countPlaysHeard();
     qCDebug(lcPlayback, "%s: %s: %s: %s (%s)", name_.c_str(), url_.c_str(),
             outputFailed ? "lost its sound output" : "cannot be played", error->message,
             details ? details : "");
@@ -316,6 +349,24 @@ void GstPlayback::onError(GstMessage *message)
     // Only the output is tried again: a file that failed would fail the same way.
     if (outputFailed)
         retryLater();
+}
+
+// The source runs ahead of what is heard, by as much as the pipeline's queues hold (with a hidden
+// video track, many plays of a short media), so the plays it has finished are not all heard yet.
+// When the output is lost, the plays are counted by how long the media has sounded instead.
+void GstPlayback::countPlaysHeard()
+{
+    gint64 duration = 0;
+    GstClock *clock = gst_element_get_clock(pipeline_);
+    if (clock && gst_element_query_duration(pipeline_, GST_FORMAT_TIME, &duration) &&
+        duration > 0) {
+        const GstClockTime sounded =
+            gst_clock_get_time(clock) - gst_element_get_base_time(pipeline_);
+        playsDone_ =
+            std::min(playsDone_, playsBeforeStart_ + int(sounded / GstClockTime(duration)));
+    }
+    if (clock)
+        gst_object_unref(clock);
 }
 
 bool GstPlayback::comesFromOutput(GstMessage *message) const

@@ -10,6 +10,7 @@
 #include <gst/gst.h>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tivak {
 
@@ -60,6 +61,7 @@ private:
     void retryLater();
     void cancelRetry();
     bool comesFromOutput(GstMessage *message) const;
+    void countPlaysHeard();
 
     std::string name_;
     int playCount_ = 1;
@@ -70,14 +72,19 @@ private:
     GSource *retry_ = nullptr;
     std::chrono::milliseconds retryDelay_{};
 
-    std::string url_; // the path of the current play
-    std::string uri_; // the file it names; empty when there is nothing to play
-    int playsDone_ = 0;
-    bool sounding_ = false;   // started and neither finished, failed nor stopped
-    bool prerolling_ = false; // a repeated media, its plays not yet set up as segments
+    std::string url_;          // the path of the current play
+    std::string uri_;          // the file it names; empty when there is nothing to play
+    int playsDone_ = 0;        // the plays the source has finished
+    int playsBeforeStart_ = 0; // of them, those finished before the pipeline last started
+    bool sounding_ = false;    // started and neither finished, failed nor stopped
+    bool prerolling_ = false;  // a repeated media, its plays not yet set up as segments
     // The seek that began the current play: only the ends of play it caused belong to it. None
     // until the first seek of a pipeline started afresh, whose bus holds nothing older.
     std::optional<guint32> seekSeqnum_;
+    std::vector<guint32> earlierSeeks_; // since the pipeline started afresh
+    // Marks put on the bus ahead of each seek, and those the bus has delivered since.
+    unsigned marksPosted_ = 0;
+    unsigned marksPassed_ = 0;
 };
 
 } // namespace tivak

@@ -6,7 +6,7 @@
 add_library(tivak_sound_test_support STATIC
     support/sound_recording.cpp support/sound_recording.h
     support/sound_server.cpp support/sound_server.h
-    support/tone_clip.cpp support/tone_clip.h
+    support/tone_clip.cpp support/tone_clip.h support/interface_probe.h
     support/file_modes_enforced.h support/child_process.h
 )
 target_include_directories(tivak_sound_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/support)
@@ -16,6 +16,10 @@ tivak_warnings(tivak_sound_test_support)
 tivak_add_test(windows_path_test SOURCES windows_path_test.cpp LIBRARIES tivak_player)
 tivak_add_test(player_sound_test SOURCES player_sound_test.cpp
     LIBRARIES tivak_player tivak_sound_test_support)
-# Without a sound server nothing can be heard: the test says so and counts as skipped, not passed.
-set_tests_properties(player_sound_test PROPERTIES SKIP_REGULAR_EXPRESSION "NO SOUND SERVER"
-                                                  TIMEOUT 240)
+# Heard through PulseAudio, then through PipeWire as desktops run it. Without a sound server
+# nothing can be heard: the test says so and counts as skipped, not passed.
+add_test(NAME player_sound_test_pipewire COMMAND player_sound_test)
+set_tests_properties(player_sound_test_pipewire PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TIVAK_TEST_SOUND_SERVER=pipewire")
+set_tests_properties(player_sound_test player_sound_test_pipewire PROPERTIES
+    SKIP_REGULAR_EXPRESSION "NO SOUND SERVER" TIMEOUT 240)

@@ -105,18 +105,22 @@ bool SoundServer::start()
     }
     running_ = isPipeWire() ? startPipeWire() : startPulseAudio();
     if (running_)
-        running_ = makeOutput(mainOutput, true);
+        running_ = makeOutput(mainOutput, false);
     if (!running_ && failure_.isEmpty())
         failure_ = kind() + " did not start";
     return running_;
 }
 
+// The output is there before the socket, as on a desktop, where the sound cards are set up
+// before clients are let in.
 bool SoundServer::startPulseAudio()
 {
     const QByteArray socket = folder_.filePath("native").toUtf8();
     if (!writeFile(folder_.filePath("server.pa"),
-                   "load-module module-native-protocol-unix auth-anonymous=1 socket=" + socket +
-                       "\n")) {
+                   QByteArray("load-module module-null-sink sink_name=") + mainOutput +
+                       " rate=48000 channels=1 channel_map=mono\nset-default-sink " + mainOutput +
+                       "\nload-module module-native-protocol-unix auth-anonymous=1 socket=" +
+                       socket + "\n")) {
         failure_ = "cannot write the sound server's configuration";
         return false;
     }
@@ -132,6 +136,16 @@ bool SoundServer::startPulseAudio()
 bool SoundServer::startPipeWire()
 {
     QFile::remove(folder_.filePath("bus"));
+    QDir().mkpath(folder_.filePath("pipewire/pipewire.conf.d"));
+    if (!writeFile(folder_.filePath("pipewire/pipewire.conf.d/tivak-test.conf"),
+                   QByteArray("context.objects = [ { factory = adapter args = {\n"
+                              "  factory.name = support.null-audio-sink node.name = ") +
+                       mainOutput +
+                       "\n  media.class = Audio/Sink audio.position = [ MONO ] audio.rate = "
+                       "48000 } } ]\n")) {
+        failure_ = "cannot write the sound server's configuration";
+        return false;
+    }
     return startProcess(bus_, "dbus-daemon",
                         {"--session", "--nofork", "--nopidfile",
                          "--address=unix:path=" + folder_.filePath("bus")},
@@ -159,22 +173,23 @@ bool SoundServer::startProcess(QProcess &process, const QString &program,
     return false;
 }
 
-// A null output at the rate of the recordings, kept rendering by a stream of silence, so that its
-// monitor delivers samples without gaps.
-bool SoundServer::makeOutput(const QString &name, bool asDefault)
+// A null output at the rate of the recordings (the main one is made with the server), kept
+// rendering by a stream of silence, so that its monitor delivers samples without gaps.
+bool SoundServer::makeOutput(const QString &name, bool added)
 {
-    if (!pactl({"load-module", "module-null-sink", "sink_name=" + name, "rate=48000", "channels=1", "channel_map=mono"}))
+    if (added && !pactl({"load-module", "module-null-sink", "sink_name=" + name, "rate=48000",
+                         "channels=1", "channel_map=mono"}))
         return false;
     // PipeWire's session manager takes the new default in its own time.
     const QDeadlineTimer deadline(startTimeout);
     QByteArray current;
-    while (asDefault && !deadline.hasExpired()) {
+    while (!deadline.hasExpired()) {
         if (pactl({"set-default-sink", name}) && pactl({"get-default-sink"}, &current) &&
             current.trimmed() == name.toUtf8())
             break;
         QThread::msleep(20);
     }
-    if (asDefault && current.trimmed() != name.toUtf8()) {
+    if (current.trimmed() != name.toUtf8()) {
         failure_ = "the new output did not become the default";
         return false;
     }

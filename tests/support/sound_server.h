@@ -72,7 +72,7 @@ private:
     bool startPipeWire();
     bool startProcess(QProcess &process, const QString &program, const QStringList &arguments,
                       const QString &waitForFile = {});
-    bool makeOutput(const QString &name, bool asDefault);
+    bool makeOutput(const QString &name, bool added);
     bool pactl(const QStringList &arguments, QByteArray *output = nullptr) const;
     QString recordingFile() const;
     QList<QProcess *> serverProcesses();
