@@ -16,9 +16,13 @@ tivak_warnings(tivak_sound_test_support)
 tivak_add_test(windows_path_test SOURCES windows_path_test.cpp LIBRARIES tivak_player)
 tivak_add_test(player_sound_test SOURCES player_sound_test.cpp
     LIBRARIES tivak_player tivak_sound_test_support)
-# Heard through PulseAudio, then through PipeWire as desktops run it. Without a sound server
-# nothing can be heard: the test says so and counts as skipped, not passed.
-add_test(NAME player_sound_test_pipewire COMMAND player_sound_test)
+# Heard through PulseAudio, then through PipeWire as desktops run it: there, the tests of what the
+# sound server makes of the players' sound (the rest does not depend on the server). Without a
+# sound server nothing can be heard: the test says so and counts as skipped, not passed.
+add_test(NAME player_sound_test_pipewire COMMAND player_sound_test
+    clipSoundsFromEveryFolderThatHoldsIt pressingAgainRestartsTheClip silencingMidClip
+    aNewClipReplacesTheOldOne introLoopsQuietlyWithoutGaps aLoopingIntroStartedOverKeepsLooping
+    outputEvents)
 set_tests_properties(player_sound_test_pipewire PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TIVAK_TEST_SOUND_SERVER=pipewire")
 set_tests_properties(player_sound_test player_sound_test_pipewire PROPERTIES

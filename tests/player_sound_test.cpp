@@ -190,7 +190,7 @@ private slots:
         for (int i = 0; i < 20; ++i) {
             presses.push_back(now());
             QVERIFY(holdsBriefly([&] { trio->PlayClip("3.3.m4a"); }));
-            QTest::qWait(300);
+            QTest::qWait(200);
         }
         const SoundRecording sound = server_.stopRecording();
 
@@ -279,11 +279,11 @@ private slots:
             trio = makeTrio(PageProfile);
         }
         QVERIFY(holdsBriefly([&] { trio->PlayClip(clip.toStdString()); }));
-        QTest::qWait(500);
+        QTest::qWait(300);
         QVERIFY(holdsBriefly([&] { trio->StopAll(); }));
         const auto next = now();
         QVERIFY(holdsBriefly([&] { trio->PlayClip("3.1.m4a"); }));
-        QTest::qWait(700);
+        QTest::qWait(500);
         const SoundRecording sound = server_.stopRecording();
 
         const double at = sound.secondsAt(next);
@@ -511,7 +511,7 @@ private slots:
             QVERIFY(replaceClip(folder, "7.1.m4a", test::damagedCopy(clip, seed + files)));
             QVERIFY(holdsBriefly([&] { introTrio->PlayClip("2020.mp4"); }));
             QVERIFY(holdsBriefly([&] { pageTrio->PlayClip("7.1.m4a"); }));
-            QTest::qWait(int(pace() % 40));
+            QTest::qWait(int(pace() % 25));
             if (seed + 1 == warmUp)
                 residentAfterWarmUp = residentKiB();
         }
