@@ -94,6 +94,9 @@ private:
         }
     }
 
+    // Each URL is looked up anew, so that files may come and go while the program runs. A new URL
+    // drops the old media before its lookup; the URL that is sounding goes on sounding while it
+    // is looked up again, and starts over if it still names the same file.
     void carryOut(const Command &command)
     {
         GstPlayback &player = playback();
@@ -101,15 +104,17 @@ private:
             player.stop();
             return;
         }
-        if (player.restart(command.url))
-            return;
-        player.stop(); // the old media goes at once, however long the lookup takes
+        const bool again = player.isSounding(command.url);
+        if (!again)
+            player.stop();
         std::optional<std::filesystem::path> file = lookup_(command.url);
         if (line_.overtaken()) {
             qCDebug(lcPlayback, "%s: %s: overtaken while it was looked for", name_.c_str(),
                     command.url.c_str());
             return;
         }
+        if (again && player.restart(command.url, file))
+            return;
         player.play(command.url, file);
     }
 
@@ -166,7 +171,10 @@ void GstMediaPlayer::send(Command command)
         if (!line_->closing)
             line_->next = std::move(command);
     }
+    // The reader's commands come before the pipeline's messages: a message that a command makes
+    // out of date is then told apart and ignored, rather than acted on first.
     GSource *wake = g_idle_source_new();
+    g_source_set_priority(wake, G_PRIORITY_HIGH);
     g_source_set_callback(wake, &Thread::takeCommands, line_.get(), nullptr);
     g_source_attach(wake, line_->context);
     g_source_unref(wake);

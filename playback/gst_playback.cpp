@@ -116,9 +116,17 @@ GstPlayback::~GstPlayback()
     }
 }
 
-bool GstPlayback::restart(const std::string &url)
+bool GstPlayback::isSounding(const std::string &url) const
 {
-    if (!pipeline_ || url != url_ || !sounding_ || prerolling_)
+    return pipeline_ && url == url_ && sounding_;
+}
+
+bool GstPlayback::restart(const std::string &url, const std::optional<std::filesystem::path> &file)
+{
+    if (!file || !isSounding(url) || prerolling_)
+        return false;
+    const GString uri(gst_filename_to_uri(file->string().c_str(), nullptr));
+    if (!uri || uri_ != uri.get())
         return false;
     const int playsBefore = playsDone_, playsBeforeThisStart = playsBeforeStart_;
     playsDone_ = playsBeforeStart_ = 0;

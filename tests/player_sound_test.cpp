@@ -338,33 +338,45 @@ private slots:
     }
 
     // A clip is played exactly playCount times in a row, then falls silent: also after it was
-    // started over and over again, and when it cannot seek and has to be opened anew for each play.
+    // started over and over again; after it was started over while a slow lookup held its player
+    // up, so that the ends of the plays it left behind were still waiting when the new play began;
+    // and when it cannot seek and has to be opened anew for each play.
     void playsEndAfterExactlyPlayCount_data()
     {
         QTest::addColumn<QString>("root");
         QTest::addColumn<int>("restarts");
-        QTest::newRow("three plays") << QString() << 0;
-        QTest::newRow("restarted again and again") << QString() << 40;
-        QTest::newRow("a clip that cannot seek") << unseekableRoot << 0;
+        QTest::addColumn<int>("lookupMs");
+        QTest::newRow("three plays") << QString() << 0 << 0;
+        QTest::newRow("restarted again and again") << QString() << 40 << 0;
+        QTest::newRow("restarted while a lookup is slow") << QString() << 3 << 150;
+        QTest::newRow("a clip that cannot seek") << unseekableRoot << 0 << 0;
     }
     void playsEndAfterExactlyPlayCount()
     {
         QFETCH(QString, root);
         QFETCH(int, restarts);
-        auto trio = makeTrio(threePlays, root);
+        QFETCH(int, lookupMs);
+        const ClipLookup files =
+            lookupIn(allUnder(QDir(mountRoot_.path()).filePath(root).toStdString()));
+        auto trio = std::make_unique<PlayerTrio>(
+            threePlays, gstPlayerFactory([files, lookupMs](const std::string &url) {
+                QThread::msleep(unsigned(lookupMs));
+                return files(url);
+            }));
         QVERIFY(server_.startRecording());
         trio->PlayClip("6.2.m4a");
         // Restarts come as fast as the player takes them, so that the end of a play it is just
-        // leaving is often still on its way when the next play begins.
+        // leaving may still be on its way when the next play begins.
         for (int i = 0; i < restarts; ++i) {
-            QThread::usleep(500 + 150 * (i % 7));
+            QThread::usleep(lookupMs > 0 ? 1000 * unsigned(lookupMs + 120) : 100 + 100 * (i % 8));
             trio->PlayClip("6.2.m4a");
         }
         const auto lastPress = now();
         QTest::qWait(1200);
         const SoundRecording sound = server_.stopRecording();
 
-        const double from = sound.secondsAt(lastPress) - 0.02;
+        // The new play begins once the lookup is over; until then the old one may go on.
+        const double from = sound.secondsAt(lastPress) + lookupMs / 1000.0 - 0.02;
         const std::vector<double> marks = sound.toneOnsets(high, heardDb, from);
         QCOMPARE(int(marks.size()), threePlays.playCount);
         QVERIFY(sound.toneDb(low, marks.back() + 0.03, marks.back() + 0.09) > heardDb);
