@@ -124,6 +124,7 @@ private slots:
         QVERIFY(writeClip(thirdFolder, "4.1.m4a", {{low, 3.0}}));
         QVERIFY(writeClip(thirdFolder, "4.2.m4a", {{higher, 3.0}}));
         QVERIFY(writeClip(thirdFolder, "6.2.m4a", markedClip));
+        QVERIFY(writeClip(thirdFolder, "6.3.m4a", {{high, 0.05}, {low, 0.35}}));
         QVERIFY(test::writeToneClip(clipFile(thirdFolder, "2020.mp4"), markedClip, true));
         // An intro of a single tone, far shorter than a blink, to count 500 plays quickly: as
         // bare samples, which a player cuts to the sample at the end of each play.
@@ -190,7 +191,7 @@ private slots:
         for (int i = 0; i < 20; ++i) {
             presses.push_back(now());
             QVERIFY(holdsBriefly([&] { trio->PlayClip("3.3.m4a"); }));
-            QTest::qWait(200);
+            QTest::qWait(300);
         }
         const SoundRecording sound = server_.stopRecording();
 
@@ -381,6 +382,46 @@ private slots:
         QCOMPARE(int(marks.size()), threePlays.playCount);
         QVERIFY(sound.toneDb(low, marks.back() + 0.03, marks.back() + 0.09) > heardDb);
         QVERIFY(sound.levelDb(marks.back() + 0.15, sound.duration()) < SoundRecording::silenceDb);
+    }
+
+    // Pressed again just as the clip ends, while a slow folder holds the player up: the clip
+    // starts over, although the end of the play it leaves behind comes in after the new play has
+    // begun.
+    void pressedAgainAsItEndsWhileALookupIsSlow()
+    {
+        constexpr int lookupMs = 300;
+        constexpr double clipSeconds = 0.4;
+        const ClipLookup files = lookupIn(allUnder(mountRoot_.path().toStdString()));
+        auto trio = std::make_unique<PlayerTrio>(PageProfile,
+                                                 gstPlayerFactory([files](const std::string &url) {
+                                                     QThread::msleep(lookupMs);
+                                                     return files(url);
+                                                 }));
+        QVERIFY(server_.startRecording());
+        const auto first = now();
+        trio->PlayClip("6.3.m4a");
+        std::optional<double> start;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const SoundRecording sound = server_.recordedSoFar();
+                start = sound.firstSound(sound.secondsAt(first));
+                return start.has_value();
+            },
+            5000));
+        // Pressed again so that the clip ends while the press is being looked up.
+        const SoundRecording soFar = server_.recordedSoFar();
+        QTest::qWait(int(1000 * (*start + clipSeconds - soFar.duration())) - lookupMs * 2 / 3);
+        const auto again = now();
+        trio->PlayClip("6.3.m4a");
+        QTest::qWait(lookupMs + 1000);
+        const SoundRecording sound = server_.stopRecording();
+
+        const double at = sound.secondsAt(again);
+        const std::vector<double> marks = sound.toneOnsets(high, heardDb, at);
+        QVERIFY2(!marks.empty() && marks.front() < at + lookupMs / 1000.0 + 0.3,
+                 "the clip starts over");
+        QVERIFY2(sound.toneDb(low, marks.front() + 0.1, marks.front() + 0.35) > heardDb,
+                 "and plays to its end");
     }
 
     // All 500 of the intro's plays are heard, and not one more: a very short intro makes them
