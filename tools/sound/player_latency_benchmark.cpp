@@ -198,6 +198,7 @@ public:
             if (late)
                 server_.stop();
             std::optional<StallWatch> stalls;
+            double hungStallMs = 0;
             auto intro = makeTrio(IntroProfile);
             auto page = makeTrio(PageProfile);
             intro->PlayClip("2020.mp4");
@@ -213,17 +214,17 @@ public:
                 output = "headphones";
                 server_.switchToNewOutput(output);
             } else {
-                stalls.emplace();
+                const StallWatch whileHung;
                 server_.hang();
                 page->PlayClip("1.1.M4a");
                 page->StopAll();
                 QTest::qWait(1000);
                 server_.resume();
+                hungStallMs = whileHung.longestMs();
             }
             const auto back = Clock::now();
             server_.startRecording(output);
-            if (!stalls)
-                stalls.emplace();
+            stalls.emplace();
             EventFigures row{.event = name};
             QElapsedTimer waited;
             waited.start();
@@ -236,7 +237,7 @@ public:
                     break;
                 }
             }
-            row.stallMs = stalls->longestMs();
+            row.stallMs = std::max(hungStallMs, stalls->longestMs());
             server_.stopRecording();
             intro.reset();
             page.reset();
