@@ -231,9 +231,10 @@ public:
             while (waited.elapsed() < 15'000) {
                 QTest::qWait(20);
                 const SoundRecording sound = server_.recordedSoFar();
-                const auto heard = sound.firstSound(sound.secondsAt(back), -40);
-                if (heard && sound.toneDb(bodyHertz, *heard, *heard + 0.05) > -40) {
-                    row.introBackMs = 1000 * (*heard - sound.secondsAt(back));
+                const std::vector<double> heard =
+                    sound.toneOnsets(bodyHertz, -40, sound.secondsAt(back));
+                if (!heard.empty()) {
+                    row.introBackMs = 1000 * (heard.front() - sound.secondsAt(back));
                     break;
                 }
             }
