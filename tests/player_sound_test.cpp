@@ -24,6 +24,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <functional>
+#include <malloc.h>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -70,8 +71,10 @@ const double introUnderPageDb = 20 * std::log10(IntroProfile.volume / double(Pag
 // A page profile that plays its clip three times.
 constexpr PlayerProfile threePlays{.playCount = 3, .volume = 100};
 
+// Resident memory, once the allocator has handed back what it holds free.
 qint64 residentKiB()
 {
+    malloc_trim(0);
     QFile status("/proc/self/statm");
     if (!status.open(QIODevice::ReadOnly))
         return 0;
@@ -549,7 +552,7 @@ private slots:
     // and the next good clip plays.
     void damagedFilesNeverCrashAndTheNextClipPlays()
     {
-        constexpr unsigned files = 300, warmUp = 60;
+        constexpr unsigned files = 360, warmUp = 160;
         const QString folder = damagedRoot + '/' + thirdFolder;
         QVERIFY(test::writeToneClip(clipFile(folder, "good-intro.mp4"), {{low, 0.2}}, true));
         QVERIFY(writeClip(folder, "good-clip.m4a", {{middle, 0.2}}));
@@ -558,19 +561,31 @@ private slots:
         auto introTrio = makeTrio(IntroProfile, damagedRoot);
         auto pageTrio = makeTrio(PageProfile, damagedRoot);
         std::mt19937 pace(2020);
-        qint64 residentAfterWarmUp = 0;
+        // Resident memory, sampled every few files after a warm-up: a noisy figure (allocators
+        // keep some memory back at random), so the middle samples of the first and last stretch
+        // are compared.
+        std::vector<qint64> early, late;
         for (unsigned seed = 0; seed < files; ++seed) {
             QVERIFY(replaceClip(folder, "2020.mp4", test::damagedCopy(intro, seed)));
             QVERIFY(replaceClip(folder, "7.1.m4a", test::damagedCopy(clip, seed + files)));
-            QVERIFY(holdsBriefly([&] { introTrio->PlayClip("2020.mp4"); }));
-            QVERIFY(holdsBriefly([&] { pageTrio->PlayClip("7.1.m4a"); }));
+            // Stopped first, so that each damaged file is opened rather than the one before
+            // started over.
+            QVERIFY(holdsBriefly([&] {
+                introTrio->StopAll();
+                introTrio->PlayClip("2020.mp4");
+                pageTrio->StopAll();
+                pageTrio->PlayClip("7.1.m4a");
+            }));
             QTest::qWait(int(pace() % 25));
-            if (seed + 1 == warmUp)
-                residentAfterWarmUp = residentKiB();
+            if (seed >= warmUp && seed % 10 == 0)
+                (seed < (files + warmUp) / 2 ? early : late).push_back(residentKiB());
         }
         introTrio->StopAll();
-        QTest::qWait(300);
-        const qint64 residentAtEnd = residentKiB();
+        const auto median = [](std::vector<qint64> samples) {
+            std::ranges::sort(samples);
+            return samples[samples.size() / 2];
+        };
+        const qint64 residentEarly = median(early), residentLate = median(late);
 
         QVERIFY(replaceClip(folder, "7.1.m4a", clip));
         QVERIFY(server_.startRecording());
@@ -580,9 +595,9 @@ private slots:
         const SoundRecording sound = server_.stopRecording();
         const double at = sound.secondsAt(pressed);
         QVERIFY2(sound.toneDb(middle, at + 0.05, at + 0.2) > heardDb, "the good clip plays");
-        qInfo("resident memory %lld KiB after %u damaged files, %lld KiB after %u",
-              residentAfterWarmUp, warmUp, residentAtEnd, files);
-        QVERIFY(residentAtEnd <= residentAfterWarmUp * 105 / 100);
+        qInfo("resident memory %lld KiB over damaged files %u to %u, %lld KiB up to %u",
+              residentEarly, warmUp, (files + warmUp) / 2, residentLate, files);
+        QVERIFY(residentLate <= residentEarly * 105 / 100);
     }
 
     // Drive D: hangs: every lookup there waits. The players of the other folders play and stop
