@@ -49,6 +49,7 @@ struct GstMediaPlayer::Line
     GMainContext *context;
     GMainLoop *loop;
     Thread *thread = nullptr; // set and used on the player's thread only
+    std::shared_ptr<ClosingPlayers> closingPlayers;
 };
 
 // The player's thread: an event loop that carries out commands and the pipeline's messages.
@@ -68,6 +69,9 @@ public:
         g_main_loop_run(line->loop);
         thread.playback_.reset(); // the pipeline goes while the context is still this thread's
         g_main_context_pop_thread_default(line->context);
+        const std::shared_ptr<ClosingPlayers> closing = line->closingPlayers;
+        line.reset();
+        closing->done();
     }
 
     static gboolean takeCommands(gpointer line)
@@ -138,14 +142,16 @@ private:
 };
 
 GstMediaPlayer::GstMediaPlayer(const PlayerProfile &profile, std::string_view name,
-                               ClipLookup lookup)
+                               ClipLookup lookup, std::shared_ptr<ClosingPlayers> closing)
     : line_(std::make_shared<Line>())
 {
+    line_->closingPlayers = std::move(closing);
     std::thread(&Thread::run, line_, profile, std::string(name), std::move(lookup)).detach();
 }
 
 GstMediaPlayer::~GstMediaPlayer()
 {
+    line_->closingPlayers->add();
     {
         const std::lock_guard guard(line_->lock);
         line_->closing = true;
