@@ -345,7 +345,10 @@ private slots:
         QVERIFY(ended);
         QCOMPARE(book.exitStatus(), QProcess::NormalExit);
         QCOMPARE(book.exitCode(), 0);
-        QVERIFY2(ms < answerWithinMs * 2, qPrintable(QString::number(ms)));
+        // Waiting for a hung server or folder would take seconds, or for ever; ending, the moment
+        // the players are given to end cleanly and the sanitizers' checks at exit take a fraction
+        // of one.
+        QVERIFY2(ms < 1000, qPrintable(QString::number(ms)));
     }
 
 private:
