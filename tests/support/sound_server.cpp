@@ -316,7 +316,8 @@ SoundRecording SoundServer::recordedSoFar() const
     QFile file(recordingFile());
     const QByteArray recorded = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     std::vector<float> samples(std::size_t(recorded.size() / bytesPerSample));
-    std::memcpy(samples.data(), recorded.constData(), samples.size() * sizeof(float));
+    if (!samples.empty())
+        std::memcpy(samples.data(), recorded.constData(), samples.size() * sizeof(float));
     return SoundRecording(std::move(samples), recordingStart_);
 }
 
