@@ -331,6 +331,7 @@ private slots:
         // can be set against the page clip's.
         const double pageDb = sound.levelDb(pageStart + 0.1, pageStart + 0.5);
         const double introDb = sound.levelDb(*introStart + 0.5, *introStart + 2.5);
+        qInfo("intro %.2f dB, page clip %.2f dB: %.2f dB apart", introDb, pageDb, introDb - pageDb);
         QVERIFY2(std::abs(introDb - pageDb - introUnderPageDb) <= 0.4,
                  qPrintable(QStringLiteral("intro %1 dB, page %2 dB").arg(introDb).arg(pageDb)));
 
