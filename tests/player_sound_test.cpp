@@ -65,8 +65,10 @@ const QString shortIntroRoot = "short-intro";
 const QString unseekableRoot = "unseekable";
 const QString damagedRoot = "damaged";
 
-// The intro's volume relative to a page clip's: 30 against 100, applied to the samples.
-const double introUnderPageDb = 20 * std::log10(IntroProfile.volume / double(PageProfile.volume));
+// The intro's level relative to a page clip's: volume 30 against 100, applied to the samples,
+// 20 log10(0.3) dB. Written out rather than taken from the profiles, so that a wrong volume in
+// them is heard.
+constexpr double introUnderPageDb = -10.46;
 
 // A page profile that plays its clip three times.
 constexpr PlayerProfile threePlays{.playCount = 3, .volume = 100};
