@@ -3,216 +3,187 @@
 
 #include "gst_media_player.h"
 
-#include <algorithm>
-#include <atomic>
+#include "gst_playback.h"
+#include "playback_log.h"
+
+#include <gst/gst.h>
 #include <mutex>
-#include <system_error>
+#include <optional>
+#include <thread>
 
 namespace tivak {
-namespace fs = std::filesystem;
 
-// What the bus's sync handler, running on GStreamer's threads, needs of the player. It outlives
-// the player when a message is being relayed at the moment the player goes away.
-struct GstMediaPlayer::BusRelay
+struct GstMediaPlayer::Command
 {
-    std::mutex lock;
-    GstMediaPlayer *player = nullptr; // none once the player is being destroyed
-    // Numbers each start from the beginning; a message tagged with an older number belongs to a
-    // play that has since been dropped.
-    std::atomic<unsigned> play = 0;
+    bool stop = false;
+    std::string url;
 };
 
-namespace {
-
-void releaseRelay(gpointer relay)
+// What the interface thread and the player's thread share: the newest command not yet taken,
+// and the event loop of the player's thread, to wake it.
+struct GstMediaPlayer::Line
 {
-    delete static_cast<std::shared_ptr<void> *>(relay);
-}
+    Line() : context(g_main_context_new()), loop(g_main_loop_new(context, FALSE)) {}
+    ~Line()
+    {
+        g_main_loop_unref(loop);
+        g_main_context_unref(context);
+    }
+    Line(const Line &) = delete;
+    Line &operator=(const Line &) = delete;
 
-} // namespace
+    std::optional<Command> take()
+    {
+        const std::lock_guard guard(lock);
+        return std::exchange(next, std::nullopt);
+    }
+    bool overtaken()
+    {
+        const std::lock_guard guard(lock);
+        return next.has_value() || closing;
+    }
+
+    std::mutex lock;
+    std::optional<Command> next;
+    bool closing = false;
+    GMainContext *context;
+    GMainLoop *loop;
+    Thread *thread = nullptr; // set and used on the player's thread only
+    std::shared_ptr<ClosingPlayers> closingPlayers;
+};
+
+// The player's thread: an event loop that carries out commands and the pipeline's messages.
+class GstMediaPlayer::Thread
+{
+public:
+    Thread(Line &line, const PlayerProfile &profile, std::string name, ClipLookup lookup)
+        : line_(line), profile_(profile), name_(std::move(name)), lookup_(std::move(lookup))
+    {}
+
+    static void run(std::shared_ptr<Line> line, PlayerProfile profile, std::string name,
+                    ClipLookup lookup)
+    {
+        Thread thread(*line, profile, std::move(name), std::move(lookup));
+        line->thread = &thread;
+        g_main_context_push_thread_default(line->context);
+        g_main_loop_run(line->loop);
+        thread.playback_.reset(); // the pipeline goes while the context is still this thread's
+        g_main_context_pop_thread_default(line->context);
+        const std::shared_ptr<ClosingPlayers> closing = line->closingPlayers;
+        line.reset();
+        closing->done();
+    }
+
+    static gboolean takeCommands(gpointer line)
+    {
+        static_cast<Line *>(line)->thread->carryOutCommands();
+        return G_SOURCE_REMOVE;
+    }
+
+private:
+    void carryOutCommands()
+    {
+        while (true) {
+            {
+                const std::lock_guard guard(line_.lock);
+                if (line_.closing) {
+                    g_main_loop_quit(line_.loop);
+                    return;
+                }
+            }
+            std::optional<Command> command = line_.take();
+            if (!command)
+                return;
+            carryOut(*command);
+        }
+    }
+
+    // Each URL is looked up anew, so that files may come and go while the program runs. A new URL
+    // drops the old media before its lookup; the URL that is sounding goes on sounding while it
+    // is looked up again, and starts over if it still names the same file.
+    void carryOut(const Command &command)
+    {
+        GstPlayback &player = playback();
+        if (command.stop) {
+            player.stop();
+            return;
+        }
+        const bool again = player.isSounding(command.url);
+        if (!again)
+            player.stop();
+        std::optional<std::filesystem::path> file = lookup_(command.url);
+        if (line_.overtaken()) {
+            qCDebug(lcPlayback, "%s: %s: overtaken while it was looked for", name_.c_str(),
+                    command.url.c_str());
+            return;
+        }
+        if (again && player.restart(command.url, file))
+            return;
+        player.play(command.url, file);
+    }
+
+    // Made on the first command, so that making a player costs the interface thread nothing of
+    // GStreamer's.
+    GstPlayback &playback()
+    {
+        if (!playback_) {
+            if (!gst_init_check(nullptr, nullptr, nullptr))
+                qCDebug(lcPlayback, "%s: GStreamer cannot be readied: no sound", name_.c_str());
+            playback_ = std::make_unique<GstPlayback>(profile_, name_, line_.context);
+        }
+        return *playback_;
+    }
+
+    Line &line_;
+    PlayerProfile profile_;
+    std::string name_;
+    ClipLookup lookup_;
+    std::unique_ptr<GstPlayback> playback_;
+};
 
 GstMediaPlayer::GstMediaPlayer(const PlayerProfile &profile, std::string_view name,
-                               LinuxFolders folders)
-    : relay_(std::make_shared<BusRelay>()), folders_(std::move(folders)),
-      playCount_(std::max(1, profile.playCount))
+                               ClipLookup lookup, std::shared_ptr<ClosingPlayers> closing)
+    : line_(std::make_shared<Line>())
 {
-    if (!gst_is_initialized())
-        return; // without GStreamer the player stays silent
-    GstElement *playbin = gst_element_factory_make("playbin", std::string(name).c_str());
-    if (!playbin)
-        return;
-    pipeline_.reset(GST_ELEMENT(gst_object_ref_sink(playbin)));
-
-    // Sound only: the players are hidden, so video is neither decoded nor shown, and the volume
-    // is applied to the samples rather than to the sound server's stream, whose volume the
-    // server may remember from one run to the next.
-    gst_util_set_object_arg(G_OBJECT(playbin), "flags", "audio+soft-volume");
-    if (GstElement *pulse = gst_element_factory_make("pulsesink", nullptr))
-        g_object_set(playbin, "audio-sink", pulse, nullptr); // else the platform's usual one
-    g_object_set(playbin, "video-sink", gst_element_factory_make("fakesink", nullptr), "volume",
-                 profile.volume / 100.0, "mute", gboolean(profile.mute), nullptr);
-
-    relay_->player = this;
-    GstBus *bus = gst_element_get_bus(playbin);
-    gst_bus_set_sync_handler(bus, &GstMediaPlayer::relayMessage, new std::shared_ptr<void>(relay_),
-                             &releaseRelay);
-    gst_object_unref(bus);
+    line_->closingPlayers = std::move(closing);
+    std::thread(&Thread::run, line_, profile, std::string(name), std::move(lookup)).detach();
 }
 
 GstMediaPlayer::~GstMediaPlayer()
 {
+    line_->closingPlayers->add();
     {
-        const std::lock_guard guard(relay_->lock);
-        relay_->player = nullptr;
+        const std::lock_guard guard(line_->lock);
+        line_->closing = true;
+        line_->next.reset();
     }
-    if (pipeline_)
-        gst_element_set_state(pipeline_.get(), GST_STATE_NULL);
-}
-
-GstBusSyncReply GstMediaPlayer::relayMessage(GstBus *, GstMessage *message, gpointer data)
-{
-    const GstMessageType type = GST_MESSAGE_TYPE(message);
-    if (type == GST_MESSAGE_EOS || type == GST_MESSAGE_ERROR || type == GST_MESSAGE_ASYNC_DONE ||
-        type == GST_MESSAGE_SEGMENT_DONE) {
-        auto &relay = *static_cast<BusRelay *>(static_cast<std::shared_ptr<void> *>(data)->get());
-        const std::lock_guard guard(relay.lock);
-        if (GstMediaPlayer *player = relay.player) {
-            const unsigned play = relay.play;
-            QMetaObject::invokeMethod(
-                &player->mailbox_, [player, type, play] { player->onMessage(type, play); },
-                Qt::QueuedConnection);
-        }
-    }
-    // Nobody else reads the bus, so nothing may pile up on it. A handler that drops a message
-    // owns it: left alone, every message would keep its source element, and with it the clip's
-    // whole chain of elements and buffers, alive for good.
-    gst_message_unref(message);
-    return GST_BUS_DROP;
-}
-
-void GstMediaPlayer::onMessage(GstMessageType type, unsigned play)
-{
-    if (play != relay_->play || !sounding_)
-        return;
-    switch (type) {
-    case GST_MESSAGE_ASYNC_DONE:
-        if (loopsPending_)
-            startLooping();
-        return;
-    case GST_MESSAGE_SEGMENT_DONE:
-        if (++playsDone_ < playCount_ && loopAgain())
-            return;
-        break;
-    case GST_MESSAGE_EOS:
-        if (++playsDone_ < playCount_ && restartFromBeginning())
-            return;
-        break;
-    default:
-        break;
-    }
-    silence(); // played out, or failed
-}
-
-// Repeats are played as segments: the source reports the end of each play while the sink still
-// holds sound enough to bridge the next seek, so that the tune loops without a gap, however busy
-// the interface thread that handles the message is.
-void GstMediaPlayer::startLooping()
-{
-    loopsPending_ = false;
-    const bool sought = gst_element_seek(pipeline_.get(), 1.0, GST_FORMAT_TIME,
-                                         GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_SEGMENT),
-                                         GST_SEEK_TYPE_SET, 0, GST_SEEK_TYPE_NONE, -1);
-    if (sought)
-        gst_element_set_state(pipeline_.get(), GST_STATE_PLAYING);
-    else
-        silence();
-}
-
-// The last play is an ordinary one, so that the media ends with end of stream.
-bool GstMediaPlayer::loopAgain()
-{
-    const bool lastPlay = playsDone_ + 1 == playCount_;
-    const auto flags = lastPlay ? GST_SEEK_FLAG_NONE : GST_SEEK_FLAG_SEGMENT;
-    return gst_element_seek(pipeline_.get(), 1.0, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, 0,
-                            GST_SEEK_TYPE_NONE, -1);
+    send({}); // wakes the thread, which ends
 }
 
 void GstMediaPlayer::setURL(const std::string &url)
 {
-    if (!pipeline_)
-        return;
-    const std::optional<std::string> uri = uriOf(url);
-    playsDone_ = 0;
-    if (!uri) {
-        silence();
-        uri_.clear();
-        return;
-    }
-    if (*uri == uri_ && sounding_ && restartFromBeginning())
-        return;
-    startPlaying(*uri);
+    send({.stop = false, .url = url});
 }
 
 void GstMediaPlayer::stop()
 {
-    if (pipeline_)
-        silence();
+    send({.stop = true, .url = {}});
 }
 
-std::optional<std::string> GstMediaPlayer::uriOf(const std::string &url) const
+void GstMediaPlayer::send(Command command)
 {
-#ifdef _WIN32
-    const std::optional<fs::path> file = fs::path(url);
-#else
-    const std::optional<fs::path> file = resolveWindowsPath(url, folders_);
-#endif
-    std::error_code error;
-    if (!file || !fs::is_regular_file(*file, error))
-        return std::nullopt; // missing, or a folder or device that would only stall the source
-    const std::unique_ptr<gchar, decltype(&g_free)> uri(
-        gst_filename_to_uri(file->string().c_str(), nullptr), &g_free);
-    if (!uri)
-        return std::nullopt;
-    return std::string(uri.get());
-}
-
-// Starts the media already loaded over without reloading it; false when it cannot seek yet.
-bool GstMediaPlayer::restartFromBeginning()
-{
-    const auto flags = playCount_ - playsDone_ > 1 ? GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_SEGMENT
-                                                   : GST_SEEK_FLAG_FLUSH;
-    const bool sought = gst_element_seek(pipeline_.get(), 1.0, GST_FORMAT_TIME, GstSeekFlags(flags),
-                                         GST_SEEK_TYPE_SET, 0, GST_SEEK_TYPE_NONE, -1);
-    if (sought)
-        beginPlay();
-    return sought;
-}
-
-void GstMediaPlayer::startPlaying(const std::string &uri)
-{
-    silence();
-    uri_ = uri;
-    g_object_set(pipeline_.get(), "uri", uri.c_str(), nullptr);
-    // A media played more than once first prerolls, so that its plays can be set up as segments.
-    loopsPending_ = playCount_ > 1;
-    const GstState target = loopsPending_ ? GST_STATE_PAUSED : GST_STATE_PLAYING;
-    sounding_ = gst_element_set_state(pipeline_.get(), target) != GST_STATE_CHANGE_FAILURE;
-    if (!sounding_)
-        silence();
-}
-
-// Down to NULL rather than READY: only NULL fully resets a playbin whose source or decoder has
-// failed, so that the next media opens cleanly.
-void GstMediaPlayer::silence()
-{
-    gst_element_set_state(pipeline_.get(), GST_STATE_NULL);
-    sounding_ = false;
-    beginPlay();
-}
-
-void GstMediaPlayer::beginPlay()
-{
-    ++relay_->play;
+    {
+        const std::lock_guard guard(line_->lock);
+        if (!line_->closing)
+            line_->next = std::move(command);
+    }
+    // The reader's commands come before the pipeline's messages: a message that a command makes
+    // out of date is then told apart and ignored, rather than acted on first.
+    GSource *wake = g_idle_source_new();
+    g_source_set_priority(wake, G_PRIORITY_HIGH);
+    g_source_set_callback(wake, &Thread::takeCommands, line_.get(), nullptr);
+    g_source_attach(wake, line_->context);
+    g_source_unref(wake);
 }
 
 } // namespace tivak

@@ -3,30 +3,45 @@
 
 #pragma once
 
+#include "clip_lookup.h"
+#include "closing_players.h"
 #include "media_player.h"
 #include "player_profile.h"
-#include "windows_path.h"
 
-#include <QObject>
-#include <gst/gst.h>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
 namespace tivak {
 
-// A hidden player on a GStreamer playbin: sound only, at the profile's volume, played
-// playCount times in a row. It never shows anything and never reports anything: a path that
-// names no playable file leaves it silent until the next URL. Bus messages reach it on the
-// thread that made it, through Qt's event loop, so no call ever waits for media.
+// A hidden player on GStreamer (see GstPlayback), run by a thread of its own. The interface
+// thread only hands it commands; looking the path up, every state change of the pipeline and
+// every bus message happen on the player's thread, in the order the commands were given.
 //
-// Paths are Windows paths. Elsewhere, they are looked for in the given Linux folders (see
-// resolveWindowsPath), anew at each URL, so that files may appear while the program runs.
+// Why a thread per player rather than one playback thread for all: every step of a play can
+// block for as long as something outside the program decides. Looking a path up on a slow or
+// hung network folder, opening the file (inside a state change), stopping a play whose streaming
+// thread waits on a read that hangs, and a state change while the sound server hangs all hold the
+// thread that does them. On a thread of its own, such a step holds up only its own player: a hung
+// "D:" folder never delays the player of the book's data folder, nor another screen's players. One
+// thread per player also keeps each player's commands, messages and retries in order without any
+// locking beyond the hand-over. An idle player's thread sleeps in its event loop; the up to 27
+// players of the book cost as many sleeping threads.
+//
+// Commands that wait behind a slow step are not all carried out once it ends: only the newest
+// command counts, since each one replaces whatever the player was asked before (a new URL drops
+// the old media, a stop drops the play). A play whose lookup was overtaken by a newer command is
+// dropped, and a new URL silences the old media before its lookup begins.
+//
+// Destroying the player never waits either: its thread is told to end, finishes the step it is
+// in, releases the pipeline and ends by itself. Nothing ever joins it, so that a thread stuck in
+// a hung folder cannot keep the program from ending at once; it is counted among the closing
+// players, whom the program gives a moment to end cleanly as it ends.
 class GstMediaPlayer final : public MediaPlayer
 {
 public:
-    GstMediaPlayer(const PlayerProfile &profile, std::string_view name, LinuxFolders folders);
+    GstMediaPlayer(const PlayerProfile &profile, std::string_view name, ClipLookup lookup,
+                   std::shared_ptr<ClosingPlayers> closing = std::make_shared<ClosingPlayers>());
     ~GstMediaPlayer() override;
 
     GstMediaPlayer(const GstMediaPlayer &) = delete;
@@ -36,32 +51,13 @@ public:
     void stop() override;
 
 private:
-    struct BusRelay;
-    struct PipelineUnref
-    {
-        void operator()(GstElement *pipeline) const { gst_object_unref(pipeline); }
-    };
+    struct Line;
+    struct Command;
+    class Thread;
 
-    static GstBusSyncReply relayMessage(GstBus *bus, GstMessage *message, gpointer relay);
-    void onMessage(GstMessageType type, unsigned play);
+    void send(Command command);
 
-    std::optional<std::string> uriOf(const std::string &url) const;
-    bool restartFromBeginning();
-    void startLooping();
-    bool loopAgain();
-    void startPlaying(const std::string &uri);
-    void silence();
-    void beginPlay();
-
-    std::unique_ptr<GstElement, PipelineUnref> pipeline_;
-    std::shared_ptr<BusRelay> relay_;
-    QObject mailbox_; // bus messages are delivered to it on the player's thread
-    LinuxFolders folders_;
-    int playCount_ = 1;
-    int playsDone_ = 0;
-    std::string uri_;           // what the pipeline holds; empty when it holds nothing playable
-    bool sounding_ = false;     // started and neither finished, failed nor stopped
-    bool loopsPending_ = false; // prerolling, its plays not yet set up as segments
+    std::shared_ptr<Line> line_;
 };
 
 } // namespace tivak

@@ -3,18 +3,46 @@
 
 #include "gst_player_factory.h"
 
+#include "closing_players.h"
 #include "gst_media_player.h"
 
-#include <gst/gst.h>
+#include <chrono>
+#include <memory>
 
 namespace tivak {
 
 PlayerFactory gstPlayerFactory(LinuxFolders folders)
 {
-    gst_init_check(nullptr, nullptr, nullptr);
-    return [folders = std::move(folders)](const PlayerProfile &profile,
-                                          std::string_view name) -> std::unique_ptr<MediaPlayer> {
-        return std::make_unique<GstMediaPlayer>(profile, name, folders);
+    return gstPlayerFactory(lookupIn(std::move(folders)));
+}
+
+namespace {
+
+// What the players of one factory share: the lookup, and the count of those still ending. Each
+// player runs on a thread of its own (see GstMediaPlayer), which goes with it. The factory goes
+// when the program ends, after the screens and their players: the threads still releasing their
+// pipelines are given a moment for it, so that the process does not end under them.
+struct Shared
+{
+    static constexpr std::chrono::milliseconds moment{200};
+
+    explicit Shared(ClipLookup l) : lookup(std::move(l)) {}
+    ~Shared() { closing->waitForAll(moment); }
+    Shared(const Shared &) = delete;
+    Shared &operator=(const Shared &) = delete;
+
+    ClipLookup lookup;
+    std::shared_ptr<ClosingPlayers> closing = std::make_shared<ClosingPlayers>();
+};
+
+} // namespace
+
+PlayerFactory gstPlayerFactory(ClipLookup lookup)
+{
+    auto shared = std::make_shared<Shared>(std::move(lookup));
+    return [shared](const PlayerProfile &profile,
+                    std::string_view name) -> std::unique_ptr<MediaPlayer> {
+        return std::make_unique<GstMediaPlayer>(profile, name, shared->lookup, shared->closing);
     };
 }
 

@@ -3,14 +3,19 @@
 
 #pragma once
 
+#include "clip_lookup.h"
 #include "media_player.h"
 #include "windows_path.h"
 
 namespace tivak {
 
 // Makes GStreamer players (GstMediaPlayer) that look for the install folders in the given Linux
-// folders when the system has no drive letters. Readies GStreamer on first use; if it cannot be
-// readied, the players it makes stay silent. Players must be made and used on the interface thread.
+// folders when the system has no drive letters. Each player readies GStreamer on its own thread
+// when first asked to play; if it cannot be readied, the player stays silent. Players are made and
+// commanded on the interface thread, which they never hold up.
 PlayerFactory gstPlayerFactory(LinuxFolders folders = installedLinuxFolders());
+
+// The same, with players that find clip files through the given lookup.
+PlayerFactory gstPlayerFactory(ClipLookup lookup);
 
 } // namespace tivak

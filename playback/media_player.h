@@ -27,7 +27,7 @@ public:
 };
 
 // Makes the players of a trio; the program uses the real player, tests a recording one.
-using PlayerFactory =
-    std::function<std::unique_ptr<MediaPlayer>(const PlayerProfile &profile, std::string_view name)>;
+using PlayerFactory = std::function<std::unique_ptr<MediaPlayer>(const PlayerProfile &profile,
+                                                                 std::string_view name)>;
 
 } // namespace tivak

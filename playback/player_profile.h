@@ -11,8 +11,8 @@ namespace tivak {
 struct PlayerProfile
 {
     bool autoStart = true;
-    int playCount = 1;  // times the media is played in a row
-    int volume = 100;   // 0 to 100
+    int playCount = 1; // times the media is played in a row
+    int volume = 100;  // 0 to 100
     bool enableErrorDialogs = false;
     std::string_view uiMode = "full";
     std::string_view url{};

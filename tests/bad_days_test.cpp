@@ -19,10 +19,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <future>
 #include <memory>
 
 using namespace tivak;
@@ -88,7 +92,10 @@ struct Book
     PlayerFactory players;
     ScreenRegistry registry;
 
-    explicit Book(const QString &mountRoot) : players(gstPlayerFactory(allUnder(mountRoot.toStdString())))
+    explicit Book(const QString &mountRoot)
+        : Book(gstPlayerFactory(allUnder(mountRoot.toStdString())))
+    {}
+    explicit Book(PlayerFactory factory) : players(std::move(factory))
     {
         registry.define(ScreenId::Form9, [this](ScreenRegistry &r) {
             return std::make_unique<StartScreen>(r, players);
@@ -121,6 +128,35 @@ bool onlyTheBookIsShown()
             return false;
     }
     return true;
+}
+
+// The book in a process of its own, which ends itself through End a moment after it has shown its
+// start screen, opened page 1 and pressed a speaker, then returns from main as the program does.
+// With "lookup", every lookup in drive D: hangs for good; with "server", the test hangs the sound
+// server meanwhile. It says "ready" once it has pressed, and "ending" just before End.
+int runBookThatEnds(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const bool lookupHangs = std::strcmp(argv[2], "lookup") == 0;
+    const ClipLookup lookup = lookupIn(allUnder(argv[3]));
+    Book book(gstPlayerFactory([lookup, lookupHangs](const std::string &url) {
+        if (lookupHangs && url.starts_with("D:"))
+            std::promise<void>().get_future().wait(); // never answered
+        return lookup(url);
+    }));
+    QObject::connect(&book.registry, &ScreenRegistry::programEnded, &app, &QCoreApplication::quit);
+    book.openPage(1);
+    book.press(1, "Command4");
+    QTimer::singleShot(300, [] {
+        std::puts("ready");
+        std::fflush(stdout);
+    });
+    QTimer::singleShot(1300, [&book] {
+        std::puts("ending");
+        std::fflush(stdout);
+        book.registry.End();
+    });
+    return app.exec();
 }
 
 } // namespace
@@ -280,6 +316,41 @@ private slots:
                  "nothing sounds once the book has ended");
     }
 
+    // End ends the program at once, whatever the players are waiting for.
+    void endEndsTheProgramAtOnce_data()
+    {
+        QTest::addColumn<QString>("waiting");
+        QTest::newRow("a lookup that hangs") << "lookup";
+        QTest::newRow("a hung sound server") << "server";
+    }
+    void endEndsTheProgramAtOnce()
+    {
+        QFETCH(QString, waiting);
+        QProcess book;
+        book.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        book.start(QCoreApplication::applicationFilePath(),
+                   {"--book-that-ends", waiting, mount_.path()});
+        QVERIFY(book.waitForReadyRead(10'000));
+        QCOMPARE(book.readLine().trimmed(), "ready");
+        if (waiting == "server")
+            sound_.hang();
+        QVERIFY(book.waitForReadyRead(10'000));
+        QCOMPARE(book.readLine().trimmed(), "ending");
+        QElapsedTimer ending;
+        ending.start();
+        const bool ended = book.waitForFinished(5'000);
+        const qint64 ms = ending.elapsed();
+        sound_.resume();
+        qInfo("the program ended %lld ms after End", ms);
+        QVERIFY(ended);
+        QCOMPARE(book.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(book.exitCode(), 0);
+        // Waiting for a hung server or folder would take seconds, or for ever; ending, the moment
+        // the players are given to end cleanly and the sanitizers' checks at exit take a fraction
+        // of one.
+        QVERIFY2(ms < 1000, qPrintable(QString::number(ms)));
+    }
+
 private:
     bool writeClip(const QString &path, const std::vector<test::Tone> &tones, bool video = false)
     {
@@ -316,5 +387,12 @@ private:
     QTemporaryDir mount_;
 };
 
-QTEST_MAIN(BadDaysTest)
+int main(int argc, char **argv)
+{
+    if (argc == 4 && std::strcmp(argv[1], "--book-that-ends") == 0)
+        return runBookThatEnds(argc, argv);
+    QApplication app(argc, argv);
+    BadDaysTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "bad_days_test.moc"

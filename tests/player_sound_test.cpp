@@ -1,10 +1,13 @@
 // SPDX-FileCopyrightText: 2026 The tîvak developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The real players, heard through a private sound server: which folder sounds, volumes, loops,
-// restarts, stops and broken files, all measured on what reaches the speakers.
+// The real players, heard through a private sound server (PulseAudio or PipeWire): which folder
+// sounds, volumes, loops and their ends, restarts, stops, broken and damaged files, a sound server
+// that goes away, comes late, hangs or changes its output, and a folder whose lookups hang, all
+// measured on what reaches the speakers.
 #include "file_modes_enforced.h"
 #include "gst_player_factory.h"
+#include "interface_probe.h"
 #include "player_profile.h"
 #include "player_trio.h"
 #include "sound_server.h"
@@ -13,15 +16,24 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <chrono>
+#include <cmath>
+#include <condition_variable>
 #include <functional>
+#include <malloc.h>
 #include <memory>
+#include <mutex>
+#include <random>
+#include <unistd.h>
 
 using namespace tivak;
+using test::InterfaceProbe;
 using test::SoundRecording;
+using test::SoundServer;
 using test::Tone;
 
 namespace {
@@ -35,13 +47,61 @@ constexpr double heardDb = fullClipDb - 6;
 constexpr double absentDb = fullClipDb - 20;
 // A call that takes longer than this has waited for the media instead of leaving it to playback.
 // Calls normally return within a few milliseconds (tools/sound/player_latency_benchmark measures
-// them); the margin lets a loaded machine deschedule GStreamer's threads for a while.
-constexpr qint64 blockingMs = 300;
+// them, and how long the interface thread is held while the sound server changes); the margin
+// lets a loaded machine deschedule the test's own thread for a while.
+constexpr qint64 blockingMs = 250;
+
+// A short clip with a high mark at its start, so that each play of it can be told and counted.
+const std::vector<Tone> markedClip{{high, 0.03}, {low, 0.07}};
+constexpr double markedSeconds = 0.1;
 
 // The folders of drives C: and D: as they look on a Windows system, under the test's mount root.
 const QString firstFolder = "c/Program files/Tivak";
 const QString secondFolder = "c/Program Files (x86)/Tivak";
 const QString thirdFolder = "d/Tivak";
+
+// Other installations, each in a mount root of its own below the test's.
+const QString shortIntroRoot = "short-intro";
+const QString unseekableRoot = "unseekable";
+const QString damagedRoot = "damaged";
+
+// The intro's level relative to a page clip's: volume 30 against 100, applied to the samples,
+// 20 log10(0.3) dB. Written out rather than taken from the profiles, so that a wrong volume in
+// them is heard.
+constexpr double introUnderPageDb = -10.46;
+
+// A page profile that plays its clip three times.
+constexpr PlayerProfile threePlays{.playCount = 3, .volume = 100};
+
+// Resident memory, once the allocator has handed back what it holds free.
+qint64 residentKiB()
+{
+    malloc_trim(0);
+    QFile status("/proc/self/statm");
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> pages = status.readAll().split(' ');
+    return pages.size() > 1 ? pages[1].toLongLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
+}
+
+// Lookups of one folder that wait until they are let go, as on a hung network folder.
+struct Gate
+{
+    void open()
+    {
+        const std::lock_guard guard(lock);
+        opened = true;
+        changed.notify_all();
+    }
+    void pass()
+    {
+        std::unique_lock guard(lock);
+        changed.wait(guard, [this] { return opened; });
+    }
+    std::mutex lock;
+    std::condition_variable changed;
+    bool opened = false;
+};
 
 } // namespace
 
@@ -54,9 +114,11 @@ private slots:
     {
         if (!server_.isRunning())
             QSKIP(qPrintable("NO SOUND SERVER, the players cannot be heard: " + server_.failure()));
+        qInfo("heard through %s", qPrintable(SoundServer::kind()));
         QVERIFY(mountRoot_.isValid());
-        for (const QString &folder : {firstFolder, secondFolder, thirdFolder})
-            QVERIFY(QDir(mountRoot_.path()).mkpath(folder));
+        for (const QString &root : {QString(), shortIntroRoot, unseekableRoot, damagedRoot})
+            for (const QString &folder : {firstFolder, secondFolder, thirdFolder})
+                QVERIFY(QDir(mountRoot_.path()).mkpath(QDir(root).filePath(folder)));
 
         QVERIFY(writeClip(thirdFolder, "3.1.m4a", {{low, 0.6}}));
         QVERIFY(writeClip(secondFolder, "3.2.m4a", {{high, 0.6}}));
@@ -66,11 +128,23 @@ private slots:
         QVERIFY(writeClip(thirdFolder, "3.3.m4a", {{high, 0.1}, {low, 0.9}}));
         QVERIFY(writeClip(thirdFolder, "4.1.m4a", {{low, 3.0}}));
         QVERIFY(writeClip(thirdFolder, "4.2.m4a", {{higher, 3.0}}));
-        QVERIFY(writeClip(thirdFolder, "6.1.m4a", {{high, 0.1}, {low, 0.4}}));
-        QVERIFY(test::writeToneClip(clipFile(thirdFolder, "2020.mp4"), {{high, 0.1}, {low, 0.4}},
-                                    true));
+        QVERIFY(writeClip(thirdFolder, "6.2.m4a", markedClip));
+        QVERIFY(writeClip(thirdFolder, "6.3.m4a", {{high, 0.05}, {low, 0.35}}));
+        QVERIFY(test::writeToneClip(clipFile(thirdFolder, "2020.mp4"), markedClip, true));
+        // An intro of a single tone, far shorter than a blink, to count 500 plays quickly: as
+        // bare samples, which a player cuts to the sample at the end of each play.
+        QVERIFY(test::writeToneClip(clipFile(shortIntroRoot + '/' + thirdFolder, "2020.mp4"),
+                                    {{low, shortIntroSeconds}}, false, test::Wrapping::Wav));
+        QVERIFY(test::writeToneClip(clipFile(unseekableRoot + '/' + thirdFolder, "6.2.m4a"),
+                                    markedClip, false, test::Wrapping::BareAac));
+        // One recording, in the data folder and on drive D:, another clip on D: only.
+        QVERIFY(writeClip(firstFolder, "8.1.m4a", {{middle, 0.6}}));
+        QVERIFY(writeClip(thirdFolder, "8.1.m4a", {{higher, 0.6}}));
+        QVERIFY(writeClip(thirdFolder, "8.2.m4a", {{high, 0.6}}));
         writeBrokenClips();
     }
+
+    void cleanup() { server_.stopRecording(); }
 
     void clipSoundsFromEveryFolderThatHoldsIt_data()
     {
@@ -149,19 +223,27 @@ private slots:
                      qPrintable(QStringLiteral("mark at %1 s").arg(marks[i])));
     }
 
-    void stopAllSilencesAtOnce()
+    // Stopping the trio or destroying it (as closing its screen does) silences it at once.
+    void silencingMidClip_data()
     {
+        QTest::addColumn<bool>("destroy");
+        QTest::newRow("StopAll") << false;
+        QTest::newRow("the trio destroyed") << true;
+    }
+    void silencingMidClip()
+    {
+        QFETCH(bool, destroy);
         auto trio = makeTrio(PageProfile);
         QVERIFY(holdsBriefly([&] { trio->StopAll(); })); // with nothing to stop
         QVERIFY(server_.startRecording());
         trio->PlayClip("4.1.m4a");
         QTest::qWait(600);
-        const auto stopped = now();
-        QVERIFY(holdsBriefly([&] { trio->StopAll(); }));
-        QTest::qWait(600);
+        const auto silenced = now();
+        QVERIFY(holdsBriefly([&] { destroy ? trio.reset() : trio->StopAll(); }));
+        QTest::qWait(500);
         const SoundRecording sound = server_.stopRecording();
 
-        const double at = sound.secondsAt(stopped);
+        const double at = sound.secondsAt(silenced);
         QVERIFY(sound.toneDb(low, at - 0.2, at) > heardDb);
         QVERIFY(sound.levelDb(at + 0.1, sound.duration()) < SoundRecording::silenceDb);
     }
@@ -195,17 +277,19 @@ private slots:
     void brokenFilesAreSilentAndTheNextClipPlays()
     {
         QFETCH(QString, clip);
-        auto trio = makeTrio(PageProfile);
+        std::unique_ptr<PlayerTrio> trio;
         QVERIFY(server_.startRecording());
         {
+            // The players' threads, made now, open files as any user would.
             const test::FileModesEnforced asAnyUser;
-            QVERIFY(holdsBriefly([&] { trio->PlayClip(clip.toStdString()); }));
+            trio = makeTrio(PageProfile);
         }
-        QTest::qWait(500);
+        QVERIFY(holdsBriefly([&] { trio->PlayClip(clip.toStdString()); }));
+        QTest::qWait(300);
         QVERIFY(holdsBriefly([&] { trio->StopAll(); }));
         const auto next = now();
         QVERIFY(holdsBriefly([&] { trio->PlayClip("3.1.m4a"); }));
-        QTest::qWait(700);
+        QTest::qWait(500);
         const SoundRecording sound = server_.stopRecording();
 
         const double at = sound.secondsAt(next);
@@ -213,87 +297,366 @@ private slots:
         QVERIFY(sound.toneDb(low, at, sound.duration()) > heardDb - 6);
     }
 
-    void destroyingPlayersMidClipSilencesThem()
-    {
-        auto trio = makeTrio(PageProfile);
-        QVERIFY(server_.startRecording());
-        trio->PlayClip("4.1.m4a");
-        QTest::qWait(500);
-        const auto destroyed = now();
-        QVERIFY(holdsBriefly([&] { trio.reset(); }));
-        QTest::qWait(400);
-        const SoundRecording sound = server_.stopRecording();
-
-        const double at = sound.secondsAt(destroyed);
-        QVERIFY(sound.toneDb(low, at - 0.2, at) > heardDb);
-        QVERIFY(sound.levelDb(at + 0.1, sound.duration()) < SoundRecording::silenceDb);
-    }
-
-    // The intro plays at 30 % of a page clip's volume and loops without gaps, under page clips.
+    // The intro plays 10.5 dB under a page clip (volume 30 against 100) and loops without gaps,
+    // under page clips and however long the interface thread is held up. The volume is in the
+    // samples: the sound server's streams stay at 100 %.
     void introLoopsQuietlyWithoutGaps()
     {
         constexpr int loops = 50;
-        constexpr double clipSeconds = 0.5;
         auto pageTrio = makeTrio(PageProfile);
         auto introTrio = makeTrio(IntroProfile);
         QVERIFY(server_.startRecording());
         const auto pagePressed = now();
-        pageTrio->PlayClip("6.1.m4a"); // the intro's sound, as a page clip
-        QTest::qWait(800);
+        pageTrio->PlayClip("3.1.m4a");
+        QTest::qWait(300);
+        const std::vector<int> pageVolumes = server_.streamVolumes();
+        QTest::qWait(500);
         const auto introStarted = now();
         introTrio->PlayClip("2020.mp4");
-        QTest::qWait(int(1000 * (loops + 1) * clipSeconds));
+        QTest::qWait(300);
+        const std::vector<int> introVolumes = server_.streamVolumes();
+        // The interface thread answers events for a moment, then is held up for longer than a
+        // play lasts, again and again.
+        for (int round = 0; round < 10; ++round) {
+            QTest::qWait(50);
+            QThread::msleep(300);
+        }
+        QTest::qWait(int(1000 * loops * markedSeconds) - 3500);
         const SoundRecording sound = server_.stopRecording();
 
+        QCOMPARE(pageVolumes, std::vector<int>{100});
+        QCOMPARE(introVolumes, std::vector<int>{100});
         const double pageStart = *sound.firstSound(sound.secondsAt(pagePressed));
         const std::optional<double> introStart = sound.firstSound(sound.secondsAt(introStarted));
         QVERIFY(introStart);
-        const double pageDb = sound.toneDb(low, pageStart + 0.15, pageStart + 0.45);
-        const double introDb = sound.toneDb(low, *introStart + 0.15, *introStart + 0.45);
-        QVERIFY2(std::abs(introDb - pageDb + 10.5) <= 2.0,
+        // Every tone of the clips is at the same level, so the level of the whole looping sound
+        // can be set against the page clip's.
+        const double pageDb = sound.levelDb(pageStart + 0.1, pageStart + 0.5);
+        const double introDb = sound.levelDb(*introStart + 0.5, *introStart + 2.5);
+        qInfo("intro %.2f dB, page clip %.2f dB: %.2f dB apart", introDb, pageDb, introDb - pageDb);
+        QVERIFY2(std::abs(introDb - pageDb - introUnderPageDb) <= 0.4,
                  qPrintable(QStringLiteral("intro %1 dB, page %2 dB").arg(introDb).arg(pageDb)));
 
-        const std::vector<double> marks = sound.toneOnsets(high, introDb - 6, *introStart);
+        const std::vector<double> marks =
+            sound.toneOnsets(high, introDb - 6, *introStart, sound.duration() - 0.05);
         QVERIFY2(int(marks.size()) >= loops, qPrintable(QString::number(marks.size())));
-        const double gap = sound.longestSilence(*introStart, sound.duration());
-        QVERIFY2(gap < 0.15, qPrintable(QStringLiteral("silent for %1 s").arg(gap)));
+        const double gap = sound.longestSilence(*introStart, sound.duration() - 0.05);
+        QVERIFY2(gap < 0.05, qPrintable(QStringLiteral("silent for %1 s").arg(gap)));
     }
 
-    void introLoopsOnWhileTheInterfaceThreadIsBusy()
+    // A clip is played exactly playCount times in a row, then falls silent: also after it was
+    // started over and over again; after it was started over while a slow lookup held its player
+    // up, so that the ends of the plays it left behind were still waiting when the new play began;
+    // and when it cannot seek and has to be opened anew for each play.
+    void playsEndAfterExactlyPlayCount_data()
     {
-        constexpr double clipSeconds = 0.5;
-        auto introTrio = makeTrio(IntroProfile);
+        QTest::addColumn<QString>("root");
+        QTest::addColumn<int>("restarts");
+        QTest::addColumn<int>("lookupMs");
+        QTest::newRow("three plays") << QString() << 0 << 0;
+        QTest::newRow("restarted again and again") << QString() << 40 << 0;
+        QTest::newRow("restarted while a lookup is slow") << QString() << 3 << 150;
+        QTest::newRow("a clip that cannot seek") << unseekableRoot << 0 << 0;
+    }
+    void playsEndAfterExactlyPlayCount()
+    {
+        QFETCH(QString, root);
+        QFETCH(int, restarts);
+        QFETCH(int, lookupMs);
+        const ClipLookup files =
+            lookupIn(allUnder(QDir(mountRoot_.path()).filePath(root).toStdString()));
+        auto trio = std::make_unique<PlayerTrio>(
+            threePlays, gstPlayerFactory([files, lookupMs](const std::string &url) {
+                QThread::msleep(unsigned(lookupMs));
+                return files(url);
+            }));
         QVERIFY(server_.startRecording());
-        const auto introStarted = now();
-        introTrio->PlayClip("2020.mp4");
-        QTest::qWait(600);
-        // The interface thread answers events for a moment, then is held up for longer than the
-        // pause between two plays would allow, again and again.
-        for (int round = 0; round < 10; ++round) {
-            QTest::qWait(50);
-            QThread::msleep(400);
+        trio->PlayClip("6.2.m4a");
+        // Restarts come as fast as the player takes them, so that the end of a play it is just
+        // leaving may still be on its way when the next play begins.
+        for (int i = 0; i < restarts; ++i) {
+            QThread::usleep(lookupMs > 0 ? 1000 * unsigned(lookupMs + 120) : 100 + 100 * (i % 8));
+            trio->PlayClip("6.2.m4a");
         }
-        QTest::qWait(300);
+        const auto lastPress = now();
+        QTest::qWait(1200);
         const SoundRecording sound = server_.stopRecording();
 
-        const std::optional<double> introStart = sound.firstSound(sound.secondsAt(introStarted));
-        QVERIFY(introStart);
-        const double introDb = sound.toneDb(low, *introStart + 0.15, *introStart + 0.45);
-        const std::vector<double> marks = sound.toneOnsets(high, introDb - 6, *introStart);
-        const int expectedLoops = int((sound.duration() - *introStart) / clipSeconds) - 1;
-        QVERIFY2(int(marks.size()) >= expectedLoops,
-                 qPrintable(QStringLiteral("%1 of %2").arg(marks.size()).arg(expectedLoops)));
-        const double gap = sound.longestSilence(*introStart, sound.duration() - 0.1);
-        QVERIFY2(gap < 0.15, qPrintable(QStringLiteral("silent for %1 s").arg(gap)));
+        // The new play begins once the lookup is over; until then the old one may go on.
+        const double from = sound.secondsAt(lastPress) + lookupMs / 1000.0 - 0.02;
+        const std::vector<double> marks = sound.toneOnsets(high, heardDb, from);
+        QCOMPARE(int(marks.size()), threePlays.playCount);
+        QVERIFY(sound.toneDb(low, marks.back() + 0.03, marks.back() + 0.09) > heardDb);
+        QVERIFY(sound.levelDb(marks.back() + 0.15, sound.duration()) < SoundRecording::silenceDb);
+    }
+
+    // Pressed again just as the clip ends, while a slow folder holds the player up: the clip
+    // starts over, although the end of the play it leaves behind comes in after the new play has
+    // begun.
+    void pressedAgainAsItEndsWhileALookupIsSlow()
+    {
+        constexpr int lookupMs = 300;
+        constexpr double clipSeconds = 0.4;
+        const ClipLookup files = lookupIn(allUnder(mountRoot_.path().toStdString()));
+        auto trio = std::make_unique<PlayerTrio>(PageProfile,
+                                                 gstPlayerFactory([files](const std::string &url) {
+                                                     QThread::msleep(lookupMs);
+                                                     return files(url);
+                                                 }));
+        QVERIFY(server_.startRecording());
+        const auto first = now();
+        trio->PlayClip("6.3.m4a");
+        std::optional<double> start;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const SoundRecording sound = server_.recordedSoFar();
+                start = sound.firstSound(sound.secondsAt(first));
+                return start.has_value();
+            },
+            5000));
+        // Pressed again so that the clip ends while the press is being looked up.
+        const SoundRecording soFar = server_.recordedSoFar();
+        QTest::qWait(int(1000 * (*start + clipSeconds - soFar.duration())) - lookupMs * 2 / 3);
+        const auto again = now();
+        trio->PlayClip("6.3.m4a");
+        QTest::qWait(lookupMs + 1000);
+        const SoundRecording sound = server_.stopRecording();
+
+        const double at = sound.secondsAt(again);
+        const std::vector<double> marks = sound.toneOnsets(high, heardDb, at);
+        QVERIFY2(!marks.empty() && marks.front() < at + lookupMs / 1000.0 + 0.3,
+                 "the clip starts over");
+        QVERIFY2(sound.toneDb(low, marks.front() + 0.1, marks.front() + 0.35) > heardDb,
+                 "and plays to its end");
+    }
+
+    // All 500 of the intro's plays are heard, and not one more: a very short intro makes them
+    // quick to count, by how long the tune lasts.
+    void theIntroEndsAfterItsFiveHundredPlays()
+    {
+        auto trio = makeTrio(IntroProfile, shortIntroRoot);
+        QVERIFY(server_.startRecording());
+        const auto started = now();
+        trio->PlayClip("2020.mp4");
+        const double expected = IntroProfile.playCount * shortIntroSeconds;
+        QTest::qWait(int(1000 * expected) + 1500);
+        const SoundRecording sound = server_.stopRecording();
+
+        const std::optional<double> first = sound.firstSound(sound.secondsAt(started));
+        QVERIFY(first);
+        const std::optional<double> silence = sound.firstSilence(*first, 0.05);
+        QVERIFY2(silence, "the intro ends");
+        const double plays = (*silence - *first) / shortIntroSeconds;
+        QVERIFY2(std::abs(plays - IntroProfile.playCount) < 10,
+                 qPrintable(QStringLiteral("%1 plays heard").arg(plays)));
+    }
+
+    // Starting the looping intro over, as often as the start screen may, restarts it each time
+    // and it goes on looping.
+    void aLoopingIntroStartedOverKeepsLooping()
+    {
+        auto trio = makeTrio(IntroProfile);
+        QVERIFY(server_.startRecording());
+        trio->PlayClip("2020.mp4");
+        std::vector<SoundRecording::Clock::time_point> presses;
+        for (int round = 0; round < 8; ++round) {
+            QTest::qWait(230 + 23 * round);
+            presses.push_back(now());
+            QVERIFY(holdsBriefly([&] { trio->PlayClip("2020.mp4"); }));
+        }
+        QTest::qWait(1500);
+        const SoundRecording sound = server_.stopRecording();
+
+        const double introDb = fullClipDb + introUnderPageDb;
+        const std::vector<double> marks = sound.toneOnsets(high, introDb - 6);
+        for (const auto &press : presses) {
+            const double at = sound.secondsAt(press);
+            QVERIFY2(std::ranges::any_of(marks, [at](double m) { return m > at && m < at + 0.15; }),
+                     qPrintable(QStringLiteral("no restart heard at %1 s").arg(at)));
+        }
+        const double last = sound.secondsAt(presses.back());
+        const auto after = std::ranges::count_if(marks, [last](double m) { return m > last; });
+        QVERIFY2(after >= 13,
+                 qPrintable(QStringLiteral("%1 plays after the last start").arg(after)));
+        QVERIFY(sound.longestSilence(last, sound.duration()) < 0.05);
+    }
+
+    // What desktops do to their sound server. Whatever it is, the intro is back within 10 s, the
+    // next click plays on the output that is the default now, and the interface thread is never
+    // held up.
+    void outputEvents_data()
+    {
+        QTest::addColumn<QString>("event");
+        for (const char *event :
+             {"server restarted", "server appears late", "default output switched", "server hung"})
+            QTest::newRow(event) << event;
+    }
+    void outputEvents()
+    {
+        QFETCH(QString, event);
+        const bool late = event == "server appears late";
+        if (late)
+            server_.stop();
+        InterfaceProbe answer;
+        std::unique_ptr<PlayerTrio> intro, page;
+        answer.act([&] {
+            intro = makeTrio(IntroProfile);
+            page = makeTrio(PageProfile);
+        });
+        answer.act([&] { intro->PlayClip("2020.mp4"); });
+        answer.wait(late ? 1200 : 400);
+
+        QString output = SoundServer::mainOutput;
+        if (event == "server restarted") {
+            server_.stop();
+            answer.wait(300);
+            QVERIFY(server_.start());
+        } else if (late) {
+            QVERIFY(server_.start());
+        } else if (event == "default output switched") {
+            output = "headphones";
+            QVERIFY(server_.switchToNewOutput(output));
+        } else {
+            server_.hang();
+            for (const char *clip : {"3.4.m4a", "3.1.m4a"}) {
+                answer.act([&] { page->PlayClip(clip); });
+                answer.act([&] { page->StopAll(); });
+            }
+            answer.wait(1000);
+            server_.resume();
+        }
+        const auto back = now();
+        QVERIFY(server_.startRecording(output));
+        const double introDb = fullClipDb + introUnderPageDb;
+        const auto introHeard = [&] {
+            const SoundRecording sound = server_.recordedSoFar();
+            return sound.toneOnsets(high, introDb - 6, sound.secondsAt(back)).size() >= 3;
+        };
+        QVERIFY2(answer.waitFor(introHeard, 10'000), "the intro is back within 10 s");
+        const auto clicked = now();
+        answer.act([&] { page->PlayClip("3.4.m4a"); });
+        answer.wait(700);
+        answer.act([&] {
+            intro.reset();
+            page.reset();
+        });
+        const SoundRecording sound = server_.stopRecording();
+
+        const double at = sound.secondsAt(clicked);
+        QVERIFY2(sound.toneDb(middle, at + 0.15, at + 0.55) > heardDb,
+                 "the next click plays on the current output");
+        QVERIFY2(answer.longestMs() < blockingMs, qPrintable(QString::number(answer.longestMs())));
+        if (event == "default output switched")
+            QVERIFY(server_.start()); // back to a single output
+    }
+
+    // Damaged intros and clips, made from good ones by a seeded generator (bytes flipped, ends
+    // cut off, boxes of wrong sizes): none takes the program down, each leaves nothing behind,
+    // and the next good clip plays.
+    void damagedFilesNeverCrashAndTheNextClipPlays()
+    {
+        constexpr unsigned files = 360, warmUp = 160;
+        const QString folder = damagedRoot + '/' + thirdFolder;
+        QVERIFY(test::writeToneClip(clipFile(folder, "good-intro.mp4"), {{low, 0.2}}, true));
+        QVERIFY(writeClip(folder, "good-clip.m4a", {{middle, 0.2}}));
+        const QByteArray intro = readClip(folder, "good-intro.mp4");
+        const QByteArray clip = readClip(folder, "good-clip.m4a");
+        auto introTrio = makeTrio(IntroProfile, damagedRoot);
+        auto pageTrio = makeTrio(PageProfile, damagedRoot);
+        std::mt19937 pace(2020);
+        // Resident memory, sampled every few files after a warm-up: a noisy figure (allocators
+        // keep some memory back at random), so the middle samples of the first and last stretch
+        // are compared.
+        std::vector<qint64> early, late;
+        for (unsigned seed = 0; seed < files; ++seed) {
+            QVERIFY(replaceClip(folder, "2020.mp4", test::damagedCopy(intro, seed)));
+            QVERIFY(replaceClip(folder, "7.1.m4a", test::damagedCopy(clip, seed + files)));
+            // Stopped first, so that each damaged file is opened rather than the one before
+            // started over.
+            QVERIFY(holdsBriefly([&] {
+                introTrio->StopAll();
+                introTrio->PlayClip("2020.mp4");
+                pageTrio->StopAll();
+                pageTrio->PlayClip("7.1.m4a");
+            }));
+            QTest::qWait(int(pace() % 25));
+            if (seed >= warmUp && seed % 10 == 0)
+                (seed < (files + warmUp) / 2 ? early : late).push_back(residentKiB());
+        }
+        introTrio->StopAll();
+        const auto median = [](std::vector<qint64> samples) {
+            std::ranges::sort(samples);
+            return samples[samples.size() / 2];
+        };
+        const qint64 residentEarly = median(early), residentLate = median(late);
+
+        QVERIFY(replaceClip(folder, "7.1.m4a", clip));
+        QVERIFY(server_.startRecording());
+        const auto pressed = now();
+        pageTrio->PlayClip("7.1.m4a");
+        QTest::qWait(500);
+        const SoundRecording sound = server_.stopRecording();
+        const double at = sound.secondsAt(pressed);
+        QVERIFY2(sound.toneDb(middle, at + 0.05, at + 0.2) > heardDb, "the good clip plays");
+        qInfo("resident memory %lld KiB over damaged files %u to %u, %lld KiB up to %u",
+              residentEarly, warmUp, (files + warmUp) / 2, residentLate, files);
+        QVERIFY(residentLate <= residentEarly * 105 / 100);
+    }
+
+    // Drive D: hangs: every lookup there waits. The players of the other folders play and stop
+    // at once, the interface thread is never held, and once D: answers again its player carries
+    // out only the newest command it was given, not those overtaken meanwhile.
+    void aStuckLookupHoldsUpNobody()
+    {
+        auto gate = std::make_shared<Gate>();
+        const ClipLookup real = lookupIn(allUnder(mountRoot_.path().toStdString()));
+        auto trio = std::make_unique<PlayerTrio>(
+            PageProfile, gstPlayerFactory([gate, real](const std::string &url) {
+                if (url.starts_with("D:"))
+                    gate->pass();
+                return real(url);
+            }));
+        InterfaceProbe answer;
+        QVERIFY(server_.startRecording());
+        const auto first = now();
+        answer.act([&] { trio->PlayClip("8.1.m4a"); });
+        answer.wait(400);
+        const auto stopped = now();
+        answer.act([&] { trio->StopAll(); });
+        answer.wait(300);
+        answer.act([&] { trio->PlayClip("8.2.m4a"); }); // on D: only, and overtaken
+        const auto second = now();
+        answer.act([&] { trio->PlayClip("8.1.m4a"); });
+        answer.wait(400);
+        const auto opened = now();
+        gate->open();
+        answer.wait(800);
+        const SoundRecording sound = server_.stopRecording();
+
+        const double firstAt = sound.secondsAt(first), stoppedAt = sound.secondsAt(stopped);
+        const double secondAt = sound.secondsAt(second), openedAt = sound.secondsAt(opened);
+        QVERIFY2(sound.toneDb(middle, firstAt + 0.15, stoppedAt) > heardDb, "the first press");
+        QVERIFY2(sound.levelDb(stoppedAt + 0.1, secondAt) < SoundRecording::silenceDb, "stop");
+        QVERIFY2(sound.toneDb(middle, secondAt + 0.15, openedAt) > heardDb, "the second press");
+        QVERIFY2(sound.toneDb(higher, 0, openedAt) < absentDb, "nothing from D: while it hangs");
+        QVERIFY2(sound.toneDb(higher, openedAt + 0.2, openedAt + 0.6) > heardDb,
+                 "D:'s player plays the newest command once D: answers");
+        QVERIFY2(sound.toneDb(high, 0, sound.duration()) < absentDb,
+                 "the overtaken one is dropped");
+        QVERIFY2(answer.longestMs() < blockingMs, qPrintable(QString::number(answer.longestMs())));
     }
 
 private:
+    static constexpr double shortIntroSeconds = 0.01;
+
     static SoundRecording::Clock::time_point now() { return SoundRecording::Clock::now(); }
 
-    std::unique_ptr<PlayerTrio> makeTrio(const PlayerProfile &profile) const
+    std::unique_ptr<PlayerTrio> makeTrio(const PlayerProfile &profile,
+                                         const QString &root = {}) const
     {
+        const QString folder = QDir(mountRoot_.path()).filePath(root);
         return std::make_unique<PlayerTrio>(profile,
-                                            gstPlayerFactory(allUnder(mountRoot_.path().toStdString())));
+                                            gstPlayerFactory(allUnder(folder.toStdString())));
     }
 
     // Whether the call returned without waiting, as every call of the interface thread must.
@@ -318,6 +681,20 @@ private:
         return test::writeToneClip(clipFile(folder, clip), tones);
     }
 
+    QByteArray readClip(const QString &folder, const QString &clip) const
+    {
+        QFile file(clipFile(folder, clip));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // Replaced as a whole, so that a player still reading the old file reads it to its end.
+    bool replaceClip(const QString &folder, const QString &clip, const QByteArray &contents) const
+    {
+        QSaveFile file(clipFile(folder, clip));
+        return file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size() &&
+               file.commit();
+    }
+
     void writeBrokenClips() const
     {
         // 5.1.m4a is missing.
@@ -333,7 +710,7 @@ private:
         QVERIFY(QFile::setPermissions(clipFile(thirdFolder, "5.5.m4a"), {}));
     }
 
-    test::SoundServer server_;
+    SoundServer server_;
     QTemporaryDir mountRoot_;
 };
 

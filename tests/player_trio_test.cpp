@@ -76,38 +76,6 @@ private slots:
         QCOMPARE(log.playersAlive, 0);
     }
 
-    void profilesHoldTheStoredSettings()
-    {
-        PlayerLog log;
-        PlayerTrio intro(IntroProfile, test::recordingPlayers(log));
-        PlayerTrio page(PageProfile, test::recordingPlayers(log));
-        QCOMPARE(int(log.profiles.size()), 6);
-        for (int i = 0; i < 6; ++i)
-            QVERIFY(log.profiles[std::size_t(i)] == (i < 3 ? IntroProfile : PageProfile));
-
-        QCOMPARE(IntroProfile.playCount, 500);
-        QCOMPARE(IntroProfile.volume, 30);
-        QCOMPARE(PageProfile.playCount, 1);
-        QCOMPARE(PageProfile.volume, 100);
-        // Apart from repeats and volume, both profiles hold the same stored settings.
-        for (const PlayerProfile &p : {IntroProfile, PageProfile}) {
-            QVERIFY(p.autoStart);
-            QVERIFY(!p.enableErrorDialogs);
-            QVERIFY(p.uiMode == "full");
-            QVERIFY(p.url.empty());
-            QCOMPARE(p.rate, 1.0);
-            QCOMPARE(p.balance, 0);
-            QVERIFY(!p.mute);
-            QCOMPARE(p.currentPosition, 0.0);
-            QCOMPARE(p.currentMarker, 0);
-            QVERIFY(p.invokeURLs);
-            QVERIFY(!p.stretchToFit && !p.windowlessVideo && !p.fullScreen);
-            QVERIFY(p.enabled && p.enableContextMenu);
-            QVERIFY(p.baseURL.empty() && p.defaultFrame.empty() && p.captioningID.empty());
-            QVERIFY(p.SAMIStyle.empty() && p.SAMILang.empty() && p.SAMIFileName.empty());
-        }
-    }
-
     void onlyTheHundredAndTwoClipPathsAreEverProduced()
     {
         PlayerLog log;

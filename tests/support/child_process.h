@@ -16,11 +16,14 @@ inline void stopsWithThisProcess(QProcess &process)
 }
 
 // Asks a process to end and waits until it has; one that has not ended within two seconds is
-// killed.
+// killed. A process stopped by a signal (a hung server, as tests make one) is let go on first, since
+// it could not end otherwise.
 inline void stop(QProcess &process)
 {
     if (process.state() == QProcess::NotRunning)
         return;
+    if (process.processId() > 0)
+        ::kill(pid_t(process.processId()), SIGCONT);
     process.terminate();
     if (!process.waitForFinished(2000))
         process.kill();

@@ -85,17 +85,34 @@ std::optional<double> SoundRecording::firstSound(double from, double aboveDb) co
     return double(loud - samples_.begin()) / sampleRate;
 }
 
-std::vector<double> SoundRecording::toneOnsets(double hertz, double aboveDb, double from) const
+std::vector<double> SoundRecording::toneOnsets(double hertz, double aboveDb, double from,
+                                               std::optional<double> to) const
 {
     std::vector<double> onsets;
     bool sounding = false;
-    for (double at = from; at + window <= duration(); at += window / 2) {
+    for (double at = from; at + window <= to.value_or(duration()); at += window / 2) {
         const bool loud = toneDb(hertz, at, at + window) > aboveDb;
         if (loud && !sounding)
             onsets.push_back(at);
         sounding = loud;
     }
     return onsets;
+}
+
+std::optional<double> SoundRecording::firstSilence(double from, double lasting) const
+{
+    std::optional<double> silentSince;
+    for (double at = from; at + window <= duration(); at += window / 4) {
+        if (levelDb(at, at + window) > silenceDb) {
+            silentSince.reset();
+            continue;
+        }
+        if (!silentSince)
+            silentSince = at;
+        if (at + window - *silentSince >= lasting)
+            return silentSince;
+    }
+    return std::nullopt;
 }
 
 double SoundRecording::longestSilence(double from, double to) const

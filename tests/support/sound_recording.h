@@ -38,8 +38,11 @@ public:
     // The first sample after from that is louder than silence, or than the given level (a peak
     // level, to pick out a loud sound over a quieter one).
     std::optional<double> firstSound(double from = 0.0, double aboveDb = silenceDb) const;
-    // The times at which the tone rises above the level, window by window.
-    std::vector<double> toneOnsets(double hertz, double aboveDb, double from = 0.0) const;
+    // The times at which the tone rises above the level, window by window, up to the end or to.
+    std::vector<double> toneOnsets(double hertz, double aboveDb, double from = 0.0,
+                                   std::optional<double> to = std::nullopt) const;
+    // Where the first silence after from begins that lasts at least the given time.
+    std::optional<double> firstSilence(double from, double lasting) const;
     // The longest run of silent windows between two times, in seconds.
     double longestSilence(double from, double to) const;
 

@@ -6,12 +6,13 @@
 #include "child_process.h"
 
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTest>
 #include <QThread>
+#include <csignal>
 #include <cstring>
 
 namespace tivak::test {
@@ -32,91 +33,239 @@ bool writeFile(const QString &path, const QByteArray &text)
     return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
 }
 
+bool isPipeWire()
+{
+    return qgetenv("TIVAK_TEST_SOUND_SERVER").compare("pipewire", Qt::CaseInsensitive) == 0;
+}
+
+
 } // namespace
 
-SoundServer::SoundServer()
+SoundServer::SoundServer(Start start)
 {
-    start();
+    if (!folder_.isValid()) {
+        failure_ = "cannot make a folder for the sound server";
+        return;
+    }
+    environment_ = QProcessEnvironment::systemEnvironment();
+    // The server keeps its runtime and state files in the private folder, which also lets it run
+    // as root without a system-wide installation.
+    for (const char *variable : {"HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_STATE_HOME"})
+        environment_.insert(variable, folder_.path());
+    environment_.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + folder_.filePath("bus"));
+    environment_.insert("DISABLE_RTKIT", "1");
+    const QString socket =
+        isPipeWire() ? folder_.filePath("pulse/native") : folder_.filePath("native");
+    // Everything this process plays or records from now on goes to the private server.
+    qputenv("PULSE_SERVER", "unix:" + socket.toUtf8());
+    qputenv("PULSE_CLIENTCONFIG", folder_.filePath("client.conf").toUtf8());
+    if (!writeFile(folder_.filePath("client.conf"), "autospawn = no\n")) {
+        failure_ = "cannot write the sound server's configuration";
+        return;
+    }
+    if (start == Start::Now)
+        this->start();
 }
 
 SoundServer::~SoundServer()
 {
-    for (QProcess *process : {&recorder_, &silence_, &daemon_})
-        stop(*process);
+    test::stop(recorder_);
+    stop();
 }
 
-void SoundServer::start()
+QString SoundServer::kind()
 {
-    if (!folder_.isValid())
-        failure_ = "cannot make a folder for the sound server";
-    else if (QStandardPaths::findExecutable("pulseaudio").isEmpty())
-        failure_ = "pulseaudio is not installed";
-    else if (QStandardPaths::findExecutable("pacat").isEmpty())
-        failure_ = "pacat and parec (pulseaudio-utils) are not installed";
-    else if (writeConfiguration() && startDaemon())
-        startSilence();
+    return isPipeWire() ? QStringLiteral("PipeWire") : QStringLiteral("PulseAudio");
 }
 
-bool SoundServer::writeConfiguration()
+bool SoundServer::start()
+{
+    stop();
+    failure_.clear();
+    const QStringList tools = isPipeWire()
+                                  ? QStringList{"pipewire",    "pipewire-pulse", "wireplumber",
+                                                "dbus-daemon", "pactl",          "pacat"}
+                                  : QStringList{"pulseaudio", "pactl", "pacat"};
+    for (const QString &tool : tools) {
+        if (QStandardPaths::findExecutable(tool).isEmpty()) {
+            failure_ = tool + " is not installed";
+            return false;
+        }
+    }
+    running_ = isPipeWire() ? startPipeWire() : startPulseAudio();
+    if (running_)
+        running_ = makeOutput(mainOutput, false);
+    if (!running_ && failure_.isEmpty())
+        failure_ = kind() + " did not start";
+    return running_;
+}
+
+// The output is there before the socket, as on a desktop, where the sound cards are set up
+// before clients are let in.
+bool SoundServer::startPulseAudio()
 {
     const QByteArray socket = folder_.filePath("native").toUtf8();
-    const bool written =
-        writeFile(folder_.filePath("server.pa"),
-                  "load-module module-native-protocol-unix auth-anonymous=1 socket=" + socket +
-                      "\nload-module module-null-sink sink_name=tivak_test rate=48000\n"
-                      "set-default-sink tivak_test\n") &&
-        writeFile(folder_.filePath("client.conf"), "autospawn = no\n");
-    if (!written) {
+    if (!writeFile(folder_.filePath("server.pa"),
+                   QByteArray("load-module module-null-sink sink_name=") + mainOutput +
+                       " rate=48000 channels=1 channel_map=mono\nset-default-sink " + mainOutput +
+                       "\nload-module module-native-protocol-unix auth-anonymous=1 socket=" +
+                       socket + "\n")) {
         failure_ = "cannot write the sound server's configuration";
         return false;
     }
-    // Everything this process plays or records from now on goes to the private server.
-    qputenv("PULSE_SERVER", "unix:" + socket);
-    qputenv("PULSE_CLIENTCONFIG", folder_.filePath("client.conf").toUtf8());
+    return startProcess(daemon_, "pulseaudio",
+                        {"--daemonize=no", "--system=false", "--disallow-exit",
+                         "--exit-idle-time=-1", "--use-pid-file=no", "-n", "-F",
+                         folder_.filePath("server.pa"), "--log-target=stderr"},
+                        folder_.filePath("native"));
+}
+
+// PipeWire as a desktop runs it: the daemon, its session manager (which links streams to
+// outputs and keeps their volumes) on a session bus of its own, and its PulseAudio service.
+bool SoundServer::startPipeWire()
+{
+    QFile::remove(folder_.filePath("bus"));
+    QDir().mkpath(folder_.filePath("pipewire/pipewire.conf.d"));
+    if (!writeFile(folder_.filePath("pipewire/pipewire.conf.d/tivak-test.conf"),
+                   QByteArray("context.objects = [ { factory = adapter args = {\n"
+                              "  factory.name = support.null-audio-sink node.name = ") +
+                       mainOutput +
+                       "\n  media.class = Audio/Sink audio.position = [ MONO ] audio.rate = "
+                       "48000 } } ]\n")) {
+        failure_ = "cannot write the sound server's configuration";
+        return false;
+    }
+    return startProcess(bus_, "dbus-daemon",
+                        {"--session", "--nofork", "--nopidfile",
+                         "--address=unix:path=" + folder_.filePath("bus")},
+                        folder_.filePath("bus")) &&
+           startProcess(daemon_, "pipewire", {}, folder_.filePath("pipewire-0")) &&
+           startProcess(sessionManager_, "wireplumber", {}) &&
+           startProcess(pulseService_, "pipewire-pulse", {}, folder_.filePath("pulse/native"));
+}
+
+bool SoundServer::startProcess(QProcess &process, const QString &program,
+                               const QStringList &arguments, const QString &waitForFile)
+{
+    process.setProcessEnvironment(environment_);
+    stopsWithThisProcess(process);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    const QDeadlineTimer deadline(startTimeout);
+    while (!waitForFile.isEmpty() && !QFileInfo::exists(waitForFile) &&
+           process.state() != QProcess::NotRunning && !deadline.hasExpired())
+        process.waitForFinished(10);
+    if ((waitForFile.isEmpty() || QFileInfo::exists(waitForFile)) &&
+        process.waitForStarted(startTimeout) && process.state() == QProcess::Running)
+        return true;
+    failure_ = program + " did not start: " + QString::fromLocal8Bit(process.readAll()).trimmed();
+    return false;
+}
+
+// A null output at the rate of the recordings (the main one is made with the server), kept
+// rendering by a stream of silence, so that its monitor delivers samples without gaps.
+bool SoundServer::makeOutput(const QString &name, bool added)
+{
+    if (added && !pactl({"load-module", "module-null-sink", "sink_name=" + name, "rate=48000",
+                         "channels=1", "channel_map=mono"}))
+        return false;
+    // PipeWire's session manager takes the new default in its own time.
+    const QDeadlineTimer deadline(startTimeout);
+    QByteArray current;
+    while (!deadline.hasExpired()) {
+        if (pactl({"set-default-sink", name}) && pactl({"get-default-sink"}, &current) &&
+            current.trimmed() == name.toUtf8())
+            break;
+        QThread::msleep(20);
+    }
+    if (current.trimmed() != name.toUtf8()) {
+        failure_ = "the new output did not become the default";
+        return false;
+    }
+    auto silence = std::make_unique<QProcess>();
+    silence->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    stopsWithThisProcess(*silence);
+    silence->start("pacat", QStringList{"--playback", "--latency-msec=5", "--device=" + name,
+                                        "--client-name=tivak-test-silence"} +
+                                streamFormat() + QStringList{"/dev/zero"});
+    if (!silence->waitForStarted(startTimeout) || silence->waitForFinished(200)) {
+        failure_ = "pacat cannot play to the sound server";
+        return false;
+    }
+    silence_.push_back(std::move(silence));
     return true;
 }
 
-bool SoundServer::startDaemon()
+bool SoundServer::switchToNewOutput(const QString &name)
 {
-    // The daemon keeps its runtime and state files in the private folder too, which also lets it
-    // run as root without a system-wide installation.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *variable : {"HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_STATE_HOME"})
-        environment.insert(variable, folder_.path());
-    daemon_.setProcessEnvironment(environment);
-    stopsWithThisProcess(daemon_);
-    daemon_.setProcessChannelMode(QProcess::MergedChannels);
-    daemon_.start("pulseaudio", {"--daemonize=no", "--system=false", "--disallow-exit",
-                                 "--exit-idle-time=-1", "--use-pid-file=no", "-n", "-F",
-                                 folder_.filePath("server.pa"), "--log-target=stderr"});
-    const QString socket = folder_.filePath("native");
-    const QDeadlineTimer deadline(startTimeout);
-    while (!QFileInfo::exists(socket) && daemon_.state() != QProcess::NotRunning &&
-           !deadline.hasExpired())
-        daemon_.waitForFinished(20);
-    if (QFileInfo::exists(socket) && daemon_.state() == QProcess::Running)
-        return true;
-    failure_ = "pulseaudio did not start: " + QString::fromLocal8Bit(daemon_.readAll()).trimmed();
-    return false;
+    return running_ && makeOutput(name, true);
 }
 
-bool SoundServer::startSilence()
+bool SoundServer::pactl(const QStringList &arguments, QByteArray *output) const
 {
-    silence_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    stopsWithThisProcess(silence_);
-    silence_.start(
-        "pacat", QStringList{"--playback", "--latency-msec=5", "--client-name=tivak-test-silence"} +
-                     streamFormat() + QStringList{"/dev/zero"});
-    if (silence_.waitForStarted(startTimeout) && !silence_.waitForFinished(200))
-        return true;
-    failure_ = "pacat cannot play to the sound server";
-    return false;
+    QProcess process;
+    process.start("pactl", arguments);
+    if (!process.waitForFinished(startTimeout) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
+        return false;
+    if (output)
+        *output = process.readAllStandardOutput();
+    return true;
+}
+
+QList<QProcess *> SoundServer::serverProcesses()
+{
+    return {&pulseService_, &sessionManager_, &daemon_, &bus_};
+}
+
+void SoundServer::stop()
+{
+    for (auto &silence : silence_)
+        test::stop(*silence);
+    silence_.clear();
+    for (QProcess *process : serverProcesses())
+        test::stop(*process);
+    running_ = false;
+}
+
+void SoundServer::hang()
+{
+    for (QProcess *process : serverProcesses()) {
+        if (process->state() == QProcess::Running)
+            ::kill(pid_t(process->processId()), SIGSTOP);
+    }
+}
+
+void SoundServer::resume()
+{
+    for (QProcess *process : serverProcesses()) {
+        if (process->state() == QProcess::Running)
+            ::kill(pid_t(process->processId()), SIGCONT);
+    }
+}
+
+std::vector<int> SoundServer::streamVolumes() const
+{
+    QByteArray listing;
+    std::vector<int> volumes;
+    if (!pactl({"list", "sink-inputs"}, &listing))
+        return volumes;
+    // One block per stream; the first volume figure in percent is that of its first channel.
+    for (const QString &block : QString::fromUtf8(listing).split("Sink Input #")) {
+        if (block.contains("tivak-test-"))
+            continue;
+        const QRegularExpressionMatch volume =
+            QRegularExpression(R"(\n\s*Volume:[^\n]*?(\d+)%)").match(block);
+        if (volume.hasMatch())
+            volumes.push_back(volume.captured(1).toInt());
+    }
+    return volumes;
 }
 
 // The recorder writes to a file rather than a pipe: a test may keep the thread that would read a
 // pipe busy for a while, and a recorder left waiting on a full pipe would lose sound and shift the
 // recording's timeline.
-bool SoundServer::startRecording()
+bool SoundServer::startRecording(const QString &outputName)
 {
     if (recorder_.state() != QProcess::NotRunning)
         stopRecording(); // left over from a test that failed half way
@@ -125,13 +274,13 @@ bool SoundServer::startRecording()
     recorder_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     recorder_.setStandardOutputFile(recordingFile());
     stopsWithThisProcess(recorder_);
-    recorder_.start("parec", QStringList{"--device=tivak_test.monitor", "--latency-msec=5",
+    recorder_.start("parec", QStringList{"--device=" + outputName + ".monitor", "--latency-msec=5",
                                          "--client-name=tivak-test-recorder"} +
                                  streamFormat());
     if (!recorder_.waitForStarted(startTimeout))
         return false;
     QDeadlineTimer deadline(startTimeout);
-    while (!deadline.hasExpired()) {
+    while (!deadline.hasExpired() && recorder_.state() == QProcess::Running) {
         const auto now = std::chrono::steady_clock::now();
         const qint64 bytes = QFileInfo(recordingFile()).size();
         if (bytes > 0) {
@@ -147,12 +296,17 @@ bool SoundServer::startRecording()
 
 SoundRecording SoundServer::stopRecording()
 {
-    recorder_.terminate();
-    recorder_.waitForFinished(2000);
+    test::stop(recorder_);
+    return recordedSoFar();
+}
+
+SoundRecording SoundServer::recordedSoFar() const
+{
     QFile file(recordingFile());
     const QByteArray recorded = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     std::vector<float> samples(std::size_t(recorded.size() / bytesPerSample));
-    std::memcpy(samples.data(), recorded.constData(), samples.size() * sizeof(float));
+    if (!samples.empty())
+        std::memcpy(samples.data(), recorded.constData(), samples.size() * sizeof(float));
     return SoundRecording(std::move(samples), recordingStart_);
 }
 

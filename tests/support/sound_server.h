@@ -10,41 +10,79 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <chrono>
+#include <memory>
 #include <vector>
 
 namespace tivak::test {
 
-// A private PulseAudio server whose only output is a null sink, for tests that listen to what
-// the program plays. It lives in a folder of its own and answers on its own socket, which this
-// process (and what it starts) is pointed at, so that tests running side by side never hear
-// each other. The sink's monitor can be recorded and examined as a SoundRecording.
+// A private sound server whose only output is a null sink, for tests that listen to what the
+// program plays: PulseAudio, or PipeWire with its PulseAudio service and its session manager as
+// desktops run it. The kind is PulseAudio unless TIVAK_TEST_SOUND_SERVER says "pipewire", so that
+// the same test can be run against both. The server lives in a folder of its own and answers on
+// its own socket, which this process (and what it starts) is pointed at, so that tests running
+// side by side never hear each other. An output's monitor can be recorded and examined as a
+// SoundRecording.
+//
+// What desktops do to their sound server can be done to it: stopped and started again (also
+// started only after the program), hung and let go, a second output made the default.
 class SoundServer
 {
 public:
-    SoundServer();
+    enum class Start
+    {
+        Now,
+        Later
+    };
+    static constexpr const char *mainOutput = "tivak_test";
+
+    explicit SoundServer(Start start = Start::Now);
     ~SoundServer();
 
     SoundServer(const SoundServer &) = delete;
     SoundServer &operator=(const SoundServer &) = delete;
 
-    bool isRunning() const { return failure_.isEmpty(); }
-    // Why the server could not be started; empty when it runs.
+    // "PulseAudio" or "PipeWire".
+    static QString kind();
+
+    bool isRunning() const { return failure_.isEmpty() && running_; }
+    // Why the server could not be started; empty when it runs or is yet to start.
     QString failure() const { return failure_; }
 
-    // Starts recording the sink and returns once the recording is under way.
-    bool startRecording();
+    // Starts the server (again), with its one output as the default.
+    bool start();
+    // Ends the server, as a crash would; what was playing to it loses it.
+    void stop();
+    // Stops the server's processes from running, as a hung server would, or lets them go on.
+    void hang();
+    void resume();
+    // Adds another null output and makes it the default one.
+    bool switchToNewOutput(const QString &name);
+
+    // Starts recording an output and returns once the recording is under way.
+    bool startRecording(const QString &outputName = mainOutput);
     SoundRecording stopRecording();
+    // What the running recording holds so far.
+    SoundRecording recordedSoFar() const;
+
+    // The volume of every playback stream but the server's own helpers, in percent.
+    std::vector<int> streamVolumes() const;
 
 private:
-    void start();
-    bool writeConfiguration();
-    bool startDaemon();
-    bool startSilence();
+    bool startPulseAudio();
+    bool startPipeWire();
+    bool startProcess(QProcess &process, const QString &program, const QStringList &arguments,
+                      const QString &waitForFile = {});
+    bool makeOutput(const QString &name, bool added);
+    bool pactl(const QStringList &arguments, QByteArray *output = nullptr) const;
     QString recordingFile() const;
+    QList<QProcess *> serverProcesses();
 
     QTemporaryDir folder_;
-    QProcess daemon_;
-    QProcess silence_; // keeps the sink rendering, so that its monitor runs without gaps
+    QProcessEnvironment environment_; // of the server's processes
+    bool running_ = false;
+    // PulseAudio runs as one daemon; PipeWire as four processes, all owned here.
+    QProcess bus_, daemon_, sessionManager_, pulseService_;
+    std::vector<std::unique_ptr<QProcess>> silence_; // keep each output rendering without gaps
     QProcess recorder_;
     QString failure_;
     // When the first sample was played, estimated from when each block of samples arrived.

@@ -21,6 +21,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,76 @@ public:
         return stalls.longestMs();
     }
 
+    // What desktops do to their sound server, while the intro loops: the longest stall of the
+    // event loop from the event until the intro is heard again (leaving out the benchmark's own
+    // waits for the server it restarts), and how long after the event that was.
+    struct EventFigures
+    {
+        std::string event;
+        double stallMs = 0;
+        double introBackMs = -1;
+    };
+    std::vector<EventFigures> outputEvents()
+    {
+        std::vector<EventFigures> figures;
+        for (const char *event : {"server restarted", "server appears late",
+                                  "default output switched", "server hung for 1 s"}) {
+            const std::string name = event;
+            const bool late = name == "server appears late";
+            if (late)
+                server_.stop();
+            std::optional<StallWatch> stalls;
+            double hungStallMs = 0;
+            auto intro = makeTrio(IntroProfile);
+            auto page = makeTrio(PageProfile);
+            intro->PlayClip("2020.mp4");
+            QTest::qWait(late ? 1200 : 400);
+            QString output = test::SoundServer::mainOutput;
+            if (name == "server restarted") {
+                server_.stop();
+                QTest::qWait(300);
+                server_.start();
+            } else if (late) {
+                server_.start();
+            } else if (name == "default output switched") {
+                output = "headphones";
+                server_.switchToNewOutput(output);
+            } else {
+                const StallWatch whileHung;
+                server_.hang();
+                page->PlayClip("1.1.M4a");
+                page->StopAll();
+                QTest::qWait(1000);
+                server_.resume();
+                hungStallMs = whileHung.longestMs();
+            }
+            const auto back = Clock::now();
+            server_.startRecording(output);
+            stalls.emplace();
+            EventFigures row{.event = name};
+            QElapsedTimer waited;
+            waited.start();
+            while (waited.elapsed() < 15'000) {
+                QTest::qWait(20);
+                const SoundRecording sound = server_.recordedSoFar();
+                const std::vector<double> heard =
+                    sound.toneOnsets(bodyHertz, -40, sound.secondsAt(back));
+                if (!heard.empty()) {
+                    row.introBackMs = 1000 * (heard.front() - sound.secondsAt(back));
+                    break;
+                }
+            }
+            row.stallMs = std::max(hungStallMs, stalls->longestMs());
+            server_.stopRecording();
+            intro.reset();
+            page.reset();
+            if (name == "default output switched")
+                server_.start();
+            figures.push_back(row);
+        }
+        return figures;
+    }
+
     const HoldLog &holds() const { return holds_; }
     bool ready() const { return server_.isRunning(); }
     QString failure() const { return server_.failure(); }
@@ -223,6 +294,7 @@ int main(int argc, char **argv)
     const std::vector<double> later = benchmark.laterPresses(false);
     const std::vector<double> again = benchmark.laterPresses(true);
     const double stallMs = benchmark.loops();
+    const auto events = benchmark.outputEvents();
 
     std::printf("From PlayClip to the first sound at the sink, ms (timing within about 10 ms)\n");
     std::printf("%-44s %8s %8s %8s %8s\n", "", "median", "p95", "worst", "heard");
@@ -233,5 +305,10 @@ int main(int argc, char **argv)
     for (const auto &[what, ms] : benchmark.holds().longest())
         std::printf("%-44s %8.2f\n", what.c_str(), ms);
     std::printf("%-44s %8.2f\n", "event loop stall while intro and pages play", stallMs);
+    std::printf("\nWhen the sound server changes, while the intro loops (%s)\n",
+                qPrintable(test::SoundServer::kind()));
+    std::printf("%-44s %14s %14s\n", "", "stall ms", "intro back ms");
+    for (const auto &row : events)
+        std::printf("%-44s %14.1f %14.0f\n", row.event.c_str(), row.stallMs, row.introBackMs);
     return 0;
 }

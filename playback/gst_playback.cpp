@@ -1,0 +1,420 @@
+// SPDX-FileCopyrightText: 2026 The tîvak developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "gst_playback.h"
+
+#include "playback_log.h"
+
+#include <algorithm>
+#include <gst/pbutils/missing-plugins.h>
+#include <memory>
+
+namespace tivak {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Waits between attempts to reach a lost output: soon at first, then less and less often.
+constexpr std::chrono::milliseconds firstRetry = 500ms;
+constexpr std::chrono::milliseconds longestRetry = 8000ms;
+
+// The mark on the bus ahead of each seek.
+constexpr const char *playBegins = "tivak-play-begins";
+
+template <typename T> struct GFreeDeleter
+{
+    void operator()(T *p) const { g_free(p); }
+};
+using GString = std::unique_ptr<gchar, GFreeDeleter<gchar>>;
+
+// The player's own sink: the profile's volume applied to the samples, then whatever sink the
+// platform offers. The volume element comes first among the bin's children, so that playbin finds
+// it when it looks for a volume to control, and never the sound server's stream volume.
+GstElement *makeOutput(const PlayerProfile &profile)
+{
+    GstElement *sink = gst_element_factory_make("autoaudiosink", "platform-output");
+    GstElement *volume = gst_element_factory_make("volume", "volume");
+    if (!sink || !volume) {
+        if (sink)
+            gst_object_unref(gst_object_ref_sink(sink));
+        if (volume)
+            gst_object_unref(gst_object_ref_sink(volume));
+        return nullptr;
+    }
+    g_object_set(volume, "volume", profile.volume / 100.0, "mute", gboolean(profile.mute), nullptr);
+    GstElement *bin = gst_bin_new("output");
+    gst_bin_add_many(GST_BIN(bin), sink, volume, nullptr);
+    gst_element_link(volume, sink);
+    GstPad *input = gst_element_get_static_pad(volume, "sink");
+    gst_element_add_pad(bin, gst_ghost_pad_new("sink", input));
+    gst_object_unref(input);
+    return GST_ELEMENT(gst_object_ref_sink(bin));
+}
+
+// The kind of sink autoaudiosink settled on, such as "pulsesink"; empty before it has chosen.
+std::string chosenSink(GstElement *output)
+{
+    GstElement *platform = gst_bin_get_by_name(GST_BIN(output), "platform-output");
+    if (!platform)
+        return {};
+    std::string chosen;
+    GstIterator *children = gst_bin_iterate_elements(GST_BIN(platform));
+    GValue child = G_VALUE_INIT;
+    if (gst_iterator_next(children, &child) == GST_ITERATOR_OK) {
+        if (GstElementFactory *factory =
+                gst_element_get_factory(GST_ELEMENT(g_value_get_object(&child))))
+            chosen = GST_OBJECT_NAME(factory);
+        g_value_unset(&child);
+    }
+    gst_iterator_free(children);
+    gst_object_unref(platform);
+    return chosen;
+}
+
+} // namespace
+
+GstPlayback::GstPlayback(const PlayerProfile &profile, std::string name, GMainContext *context)
+    : name_(std::move(name)), playCount_(std::max(1, profile.playCount)), context_(context),
+      retryDelay_(firstRetry)
+{
+    GstElement *playbin = gst_element_factory_make("playbin", name_.c_str());
+    output_ = makeOutput(profile);
+    if (!playbin || !output_) {
+        qCDebug(lcPlayback, "%s: GStreamer lacks playbin, volume or autoaudiosink: no sound",
+                name_.c_str());
+        if (playbin)
+            gst_object_unref(gst_object_ref_sink(playbin));
+        return;
+    }
+    pipeline_ = GST_ELEMENT(gst_object_ref_sink(playbin));
+    // Sound only: the players are hidden. The mute setting is given to playbin as well, which
+    // passes it on to the volume element it finds in the output.
+    gst_util_set_object_arg(G_OBJECT(playbin), "flags", "audio");
+    g_object_set(playbin, "audio-sink", output_, "mute", gboolean(profile.mute), nullptr);
+
+    GstBus *bus = gst_element_get_bus(playbin);
+    busWatch_ = gst_bus_create_watch(bus);
+    g_source_set_callback(busWatch_, G_SOURCE_FUNC(&GstPlayback::onBusMessage), this, nullptr);
+    g_source_attach(busWatch_, context_);
+    gst_object_unref(bus);
+}
+
+GstPlayback::~GstPlayback()
+{
+    cancelRetry();
+    if (busWatch_) {
+        g_source_destroy(busWatch_);
+        g_source_unref(busWatch_);
+    }
+    if (pipeline_) {
+        tearDown();
+        gst_object_unref(pipeline_);
+    }
+    if (output_) {
+        gst_element_set_state(output_, GST_STATE_NULL);
+        gst_object_unref(output_);
+    }
+}
+
+bool GstPlayback::isSounding(const std::string &url) const
+{
+    return pipeline_ && url == url_ && sounding_;
+}
+
+bool GstPlayback::restart(const std::string &url, const std::optional<std::filesystem::path> &file)
+{
+    if (!file || !isSounding(url) || prerolling_)
+        return false;
+    const GString uri(gst_filename_to_uri(file->string().c_str(), nullptr));
+    if (!uri || uri_ != uri.get())
+        return false;
+    const int playsBefore = playsDone_, playsBeforeThisStart = playsBeforeStart_;
+    playsDone_ = playsBeforeStart_ = 0;
+    const auto flags =
+        playCount_ > 1 ? GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_SEGMENT : GST_SEEK_FLAG_FLUSH;
+    if (seekToStart(GstSeekFlags(flags)))
+        return true;
+    playsDone_ = playsBefore;
+    playsBeforeStart_ = playsBeforeThisStart;
+    return false;
+}
+
+void GstPlayback::play(const std::string &url, const std::optional<std::filesystem::path> &file)
+{
+    stop();
+    url_ = url;
+    uri_.clear();
+    playsDone_ = 0;
+    retryDelay_ = firstRetry;
+    if (!pipeline_)
+        return;
+    if (!file) {
+        qCDebug(lcPlayback, "%s: %s: not found", name_.c_str(), url.c_str());
+        return;
+    }
+    const GString uri(gst_filename_to_uri(file->string().c_str(), nullptr));
+    if (!uri)
+        return;
+    uri_ = uri.get();
+    qCDebug(lcPlayback, "%s: %s: playing %s", name_.c_str(), url.c_str(), file->string().c_str());
+    begin();
+}
+
+void GstPlayback::stop()
+{
+    cancelRetry();
+    if (pipeline_)
+        tearDown();
+}
+
+// Starts the current media from a stopped pipeline. The output is brought up here, on the
+// player's thread, before any streaming thread exists: playbin would otherwise bring it up from
+// the streaming thread, where a failing file could have the pipeline torn down under it.
+void GstPlayback::begin()
+{
+    g_object_set(pipeline_, "uri", uri_.c_str(), nullptr);
+    if (!bringOutputUp()) {
+        qCDebug(lcPlayback, "%s: no sound output to play on", name_.c_str());
+        retryLater();
+        return;
+    }
+    seekSeqnum_.reset();
+    playsBeforeStart_ = playsDone_;
+    // A media played more than once first prerolls, so that its plays can be set up as segments.
+    prerolling_ = playCount_ - playsDone_ > 1;
+    sounding_ = true;
+    const GstState target = prerolling_ ? GST_STATE_PAUSED : GST_STATE_PLAYING;
+    if (gst_element_set_state(pipeline_, target) == GST_STATE_CHANGE_FAILURE) {
+        // The error on the bus says why; take it before the pipeline is torn down.
+        GstBus *bus = gst_element_get_bus(pipeline_);
+        if (GstMessage *error = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR)) {
+            onError(error);
+            gst_message_unref(error);
+        } else {
+            tearDown();
+        }
+        gst_object_unref(bus);
+    }
+}
+
+// With no usable output, autoaudiosink takes a fake sink that swallows the sound, which is no
+// output at all for the reader.
+bool GstPlayback::bringOutputUp()
+{
+    if (gst_element_set_state(output_, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE) {
+        const std::string sink = chosenSink(output_);
+        qCDebug(lcPlayback, "%s: sound output: %s", name_.c_str(), sink.c_str());
+        if (!sink.empty() && sink != "fakesink")
+            return true;
+    }
+    gst_element_set_state(output_, GST_STATE_NULL);
+    return false;
+}
+
+// Down to READY first, which stops every streaming thread, then to NULL, which releases the
+// output and the file, so that the next play opens both afresh. Nothing of the old play can reach
+// the bus afterwards: a pipeline's bus is flushed on the way to NULL.
+void GstPlayback::tearDown()
+{
+    sounding_ = false;
+    prerolling_ = false;
+    seekSeqnum_.reset();
+    earlierSeeks_.clear();
+    marksPosted_ = marksPassed_ = 0;
+    gst_element_set_state(pipeline_, GST_STATE_READY);
+    gst_element_set_state(pipeline_, GST_STATE_NULL);
+    gst_element_set_state(output_, GST_STATE_NULL);
+}
+
+// Every seek is numbered before it is sent, and the ends of play it causes carry its number: a
+// message of a play already left behind is told apart even when it arrives after the seek. Not
+// every element passes the number on, so a mark goes on the bus ahead of each seek as well: what
+// the bus delivers before the mark was posted before the seek.
+bool GstPlayback::seekToStart(GstSeekFlags flags)
+{
+    GstEvent *seek = gst_event_new_seek(1.0, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, 0,
+                                        GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
+    GstBus *bus = gst_element_get_bus(pipeline_);
+    gst_bus_post(bus, gst_message_new_application(GST_OBJECT(pipeline_),
+                                                  gst_structure_new_empty(playBegins)));
+    gst_object_unref(bus);
+    ++marksPosted_;
+    const std::optional<guint32> before = seekSeqnum_;
+    seekSeqnum_ = gst_event_get_seqnum(seek);
+    if (gst_element_send_event(pipeline_, seek)) {
+        if (before)
+            earlierSeeks_.push_back(*before);
+        return true;
+    }
+    seekSeqnum_ = before;
+    return false;
+}
+
+// Repeats are played as segments: the source reports the end of each play while the sink still
+// holds sound enough to bridge the next seek, so that the tune loops without a gap. The last play
+// is an ordinary one, so that the media ends with end of stream.
+bool GstPlayback::playNext(bool flushing)
+{
+    const bool lastPlay = playsDone_ + 1 == playCount_;
+    int flags = lastPlay ? GST_SEEK_FLAG_NONE : GST_SEEK_FLAG_SEGMENT;
+    if (flushing)
+        flags |= GST_SEEK_FLAG_FLUSH;
+    return seekToStart(GstSeekFlags(flags));
+}
+
+gboolean GstPlayback::onBusMessage(GstBus *, GstMessage *message, gpointer self)
+{
+    static_cast<GstPlayback *>(self)->handle(message);
+    return G_SOURCE_CONTINUE;
+}
+
+void GstPlayback::handle(GstMessage *message)
+{
+    switch (GST_MESSAGE_TYPE(message)) {
+    case GST_MESSAGE_ASYNC_DONE:
+        if (GST_MESSAGE_SRC(message) == GST_OBJECT(pipeline_))
+            onPrerolled();
+        break;
+    case GST_MESSAGE_SEGMENT_DONE:
+        onPlayDone(gst_message_get_seqnum(message), true);
+        break;
+    case GST_MESSAGE_EOS:
+        onPlayDone(gst_message_get_seqnum(message), false);
+        break;
+    case GST_MESSAGE_ERROR:
+        onError(message);
+        break;
+    case GST_MESSAGE_APPLICATION:
+        if (gst_message_has_name(message, playBegins))
+            ++marksPassed_;
+        break;
+    case GST_MESSAGE_ELEMENT:
+        if (gst_is_missing_plugin_message(message)) {
+            const GString missing(gst_missing_plugin_message_get_description(message));
+            qCDebug(lcPlayback, "%s: %s: cannot be decoded, missing %s", name_.c_str(),
+                    url_.c_str(), missing.get());
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void GstPlayback::onPrerolled()
+{
+    retryDelay_ = firstRetry; // the output works
+    if (!prerolling_ || !sounding_)
+        return;
+    prerolling_ = false;
+    if (!seekToStart(GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_SEGMENT)))
+        qCDebug(lcPlayback, "%s: %s: cannot seek, reloaded for each play", name_.c_str(),
+                url_.c_str());
+    gst_element_set_state(pipeline_, GST_STATE_PLAYING);
+}
+
+bool GstPlayback::isCurrent(guint32 seqnum) const
+{
+    if (!sounding_ || prerolling_)
+        return false;
+    if (seekSeqnum_ == seqnum)
+        return true;
+    if (std::ranges::find(earlierSeeks_, seqnum) != earlierSeeks_.end())
+        return false;
+    return marksPassed_ == marksPosted_; // from an element that keeps no seek numbers
+}
+
+void GstPlayback::onPlayDone(guint32 seqnum, bool segmentDone)
+{
+    if (!isCurrent(seqnum))
+        return; // an end of a play already left behind
+    if (++playsDone_ >= playCount_) {
+        qCDebug(lcPlayback, "%s: %s: played %d times", name_.c_str(), url_.c_str(), playsDone_);
+        tearDown();
+        return;
+    }
+    // After a segment the pipeline still runs and takes the next one without a flush; after an
+    // end of stream it must be flushed to play again. A media that cannot seek is reloaded.
+    if (!playNext(!segmentDone)) {
+        tearDown();
+        begin();
+    }
+}
+
+void GstPlayback::onError(GstMessage *message)
+{
+    GError *error = nullptr;
+    gchar *details = nullptr;
+    gst_message_parse_error(message, &error, &details);
+    const bool outputFailed = comesFromOutput(message);
+    if (outputFailed)
+        countPlaysHeard();
+    qCDebug(lcPlayback, "%s: %s: %s: %s (%s)", name_.c_str(), url_.c_str(),
+            outputFailed ? "lost its sound output" : "cannot be played", error->message,
+            details ? details : "");
+    g_error_free(error);
+    g_free(details);
+    tearDown();
+    // Only the output is tried again: a file that failed would fail the same way.
+    if (outputFailed)
+        retryLater();
+}
+
+// The source runs ahead of what is heard, by as much as the pipeline's queues hold (with a hidden
+// video track, many plays of a short media), so the plays it has finished are not all heard yet.
+// When the output is lost, the plays are counted by how long the media has sounded instead.
+void GstPlayback::countPlaysHeard()
+{
+    gint64 duration = 0;
+    GstClock *clock = gst_element_get_clock(pipeline_);
+    if (clock && gst_element_query_duration(pipeline_, GST_FORMAT_TIME, &duration) &&
+        duration > 0) {
+        const GstClockTime sounded =
+            gst_clock_get_time(clock) - gst_element_get_base_time(pipeline_);
+        playsDone_ =
+            std::min(playsDone_, playsBeforeStart_ + int(sounded / GstClockTime(duration)));
+    }
+    if (clock)
+        gst_object_unref(clock);
+}
+
+bool GstPlayback::comesFromOutput(GstMessage *message) const
+{
+    GstObject *source = GST_MESSAGE_SRC(message);
+    return source == GST_OBJECT(output_) || gst_object_has_as_ancestor(source, GST_OBJECT(output_));
+}
+
+// Only a media played again and again comes back: a clip played once is for the moment it was
+// asked for, and the reader asks again.
+void GstPlayback::retryLater()
+{
+    tearDown();
+    if (playCount_ <= 1 || playsDone_ >= playCount_ || uri_.empty())
+        return;
+    cancelRetry();
+    qCDebug(lcPlayback, "%s: trying the output again in %lld ms", name_.c_str(),
+            static_cast<long long>(retryDelay_.count()));
+    retry_ = g_timeout_source_new(guint(retryDelay_.count()));
+    g_source_set_callback(retry_, &GstPlayback::onRetry, this, nullptr);
+    g_source_attach(retry_, context_);
+    retryDelay_ = std::min(retryDelay_ * 2, longestRetry);
+}
+
+gboolean GstPlayback::onRetry(gpointer self)
+{
+    auto *playback = static_cast<GstPlayback *>(self);
+    g_source_unref(playback->retry_);
+    playback->retry_ = nullptr;
+    playback->begin();
+    return G_SOURCE_REMOVE;
+}
+
+void GstPlayback::cancelRetry()
+{
+    if (!retry_)
+        return;
+    g_source_destroy(retry_);
+    g_source_unref(retry_);
+    retry_ = nullptr;
+}
+
+} // namespace tivak

@@ -1,0 +1,92 @@
+// SPDX-FileCopyrightText: 2026 The tîvak developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "player_profile.h"
+
+#include <chrono>
+#include <filesystem>
+#include <gst/gst.h>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tivak {
+
+// One player's playbin and its plays, driven entirely from the player's own thread: every state
+// change, seek and bus message of the pipeline happens there, one after the other, so that none
+// of them races another. Sound only, at the profile's volume, played playCount times in a row.
+//
+// The volume is applied to the samples by a volume element in the player's own output, ahead of
+// the platform's usual sink (autoaudiosink), and the sound server's stream is never touched: the
+// level is the same whatever the server does with stream volumes. The output is chosen anew for
+// each play, so that a play follows the desktop's current default output.
+//
+// A file that is missing or cannot be decoded leaves the player silent until the next command.
+// When the output fails instead (no sound server yet, the server gone or restarted), a player with
+// plays left tries again, waiting longer each time up to a limit, until the output is back.
+class GstPlayback
+{
+public:
+    GstPlayback(const PlayerProfile &profile, std::string name, GMainContext *context);
+    ~GstPlayback();
+
+    GstPlayback(const GstPlayback &) = delete;
+    GstPlayback &operator=(const GstPlayback &) = delete;
+
+    // Whether the media at url is what sounds now.
+    bool isSounding(const std::string &url) const;
+    // Plays the media over from its beginning, as a new play, if the file found for url is what
+    // sounds now; false when it is not (or cannot be sought), and nothing changed.
+    bool restart(const std::string &url, const std::optional<std::filesystem::path> &file);
+    // Drops whatever was playing, then plays the file found for url, or stays silent without one.
+    void play(const std::string &url, const std::optional<std::filesystem::path> &file);
+    // Stops the current media; the url is kept but nothing plays until the next play.
+    void stop();
+
+private:
+    static gboolean onBusMessage(GstBus *bus, GstMessage *message, gpointer self);
+    static gboolean onRetry(gpointer self);
+
+    void handle(GstMessage *message);
+    void onPrerolled();
+    void onPlayDone(guint32 seqnum, bool segmentDone);
+    void onError(GstMessage *message);
+    bool isCurrent(guint32 seqnum) const;
+
+    bool bringOutputUp();
+    void begin();
+    void tearDown();
+    bool seekToStart(GstSeekFlags flags);
+    bool playNext(bool flushing);
+    void retryLater();
+    void cancelRetry();
+    bool comesFromOutput(GstMessage *message) const;
+    void countPlaysHeard();
+
+    std::string name_;
+    int playCount_ = 1;
+    GMainContext *context_ = nullptr;
+    GstElement *pipeline_ = nullptr; // owned
+    GstElement *output_ = nullptr;   // owned; the player's own sink: volume, then the platform's
+    GSource *busWatch_ = nullptr;
+    GSource *retry_ = nullptr;
+    std::chrono::milliseconds retryDelay_{};
+
+    std::string url_;          // the path of the current play
+    std::string uri_;          // the file it names; empty when there is nothing to play
+    int playsDone_ = 0;        // the plays the source has finished
+    int playsBeforeStart_ = 0; // of them, those finished before the pipeline last started
+    bool sounding_ = false;    // started and neither finished, failed nor stopped
+    bool prerolling_ = false;  // a repeated media, its plays not yet set up as segments
+    // The seek that began the current play: only the ends of play it caused belong to it. None
+    // until the first seek of a pipeline started afresh, whose bus holds nothing older.
+    std::optional<guint32> seekSeqnum_;
+    std::vector<guint32> earlierSeeks_; // since the pipeline started afresh
+    // Marks put on the bus ahead of each seek, and those the bus has delivered since.
+    unsigned marksPosted_ = 0;
+    unsigned marksPassed_ = 0;
+};
+
+} // namespace tivak
