@@ -8,6 +8,13 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/ensure-packages.sh
+# Tivak.exe and its installer, which the Wine test installs. Only a local run may leave them out.
+[[ -n ${CI:-} ]] && unset TIVAK_SKIP_WINDOWS
+if [[ -n ${TIVAK_SKIP_WINDOWS:-} ]]; then
+    echo "!!! TIVAK_SKIP_WINDOWS is set: the Windows build and its Wine test are SKIPPED !!!" >&2
+else
+    tools/windows/build.sh
+fi
 for preset in default sanitize; do
     echo "== $preset build"
     cmake --preset "$preset" >/dev/null
