@@ -19,7 +19,9 @@ void MfMailbox::post(Task task)
 MfMailbox::Task MfMailbox::take(std::optional<Clock::time_point> deadline)
 {
     std::unique_lock guard(lock_);
-    const auto ready = [this] { return !tasks_.empty(); };
+    const auto ready = [this] {
+        return !tasks_.empty();
+    };
     if (deadline)
         posted_.wait_until(guard, *deadline, ready);
     else

@@ -28,8 +28,6 @@ MfPlayback::~MfPlayback()
 
 void MfPlayback::play(const std::wstring &path)
 {
-    ++request_;
-    cancelOpen();
     playsDone_ = 0;
     if (media_.session && path == path_) {
         // The media is open already: from its beginning, without opening it again.
@@ -41,13 +39,15 @@ void MfPlayback::play(const std::wstring &path)
         return;
     }
     close();
-    open(path);
+    path_ = path;
+    openWanted_ = true;
+    if (!opening_)
+        beginOpen();
 }
 
 void MfPlayback::stop()
 {
-    ++request_;
-    cancelOpen();
+    openWanted_ = false;
     wanted_ = false;
     if (media_.session && sounding_)
         media_.session->Stop();
@@ -57,34 +57,36 @@ void MfPlayback::stop()
 void MfPlayback::quit()
 {
     quitting_ = true;
-    ++request_;
+    openWanted_ = false;
     cancelOpen();
     close();
 }
 
-void MfPlayback::open(const std::wstring &path)
+// One open at a time: an open cannot be relied on to stop when it is cancelled, so opens asked
+// for faster than they finish would pile up. The latest path waits for the open under way.
+void MfPlayback::beginOpen()
 {
-    path_ = path;
     if (!resolver_)
         return;
-    const unsigned request = request_;
     const std::weak_ptr<MfMailbox> mailbox = mailbox_;
-    const auto opened = MfAsyncCallback::make([mailbox, request](IMFAsyncResult *result) {
+    const auto opened = MfAsyncCallback::make([mailbox](IMFAsyncResult *result) {
         if (const auto box = mailbox.lock())
-            box->post([request, result = ComPtr<IMFAsyncResult>(result)](MfPlayback &playback) {
-                playback.onOpened(request, result.Get());
+            box->post([result = ComPtr<IMFAsyncResult>(result)](MfPlayback &playback) {
+                playback.onOpened(result.Get());
             });
     });
     // Any file, whatever its name says: the content tells the resolver what it is.
     const DWORD flags = MF_RESOLUTION_MEDIASOURCE | MF_RESOLUTION_READ |
                         MF_RESOLUTION_CONTENT_DOES_NOT_HAVE_TO_MATCH_EXTENSION_OR_MIME_TYPE;
-    if (FAILED(resolver_->BeginCreateObjectFromURL(path.c_str(), flags, nullptr, &pendingOpen_,
-                                                   opened.Get(), nullptr)))
-        pendingOpen_.Reset();
+    opening_ = SUCCEEDED(resolver_->BeginCreateObjectFromURL(path_.c_str(), flags, nullptr,
+                                                             &pendingOpen_, opened.Get(), nullptr));
+    if (opening_)
+        openingPath_ = path_;
+    else
+        openWanted_ = false; // cannot be opened: silent
 }
 
-// A pending open is cancelled rather than left to finish: an open still under way would hold the
-// program up when it ends.
+// Only when the player goes: an open still under way would hold the program up when it ends.
 void MfPlayback::cancelOpen()
 {
     if (pendingOpen_ && resolver_)
@@ -92,20 +94,23 @@ void MfPlayback::cancelOpen()
     pendingOpen_.Reset();
 }
 
-void MfPlayback::onOpened(unsigned request, IMFAsyncResult *result)
+void MfPlayback::onOpened(IMFAsyncResult *result)
 {
+    opening_ = false;
+    pendingOpen_.Reset();
     MF_OBJECT_TYPE type = MF_OBJECT_INVALID;
     ComPtr<IUnknown> object;
-    const HRESULT opened = resolver_->EndCreateObjectFromURL(result, &type, &object);
     ComPtr<IMFMediaSource> source;
-    if (SUCCEEDED(opened) && object)
+    if (SUCCEEDED(resolver_->EndCreateObjectFromURL(result, &type, &object)) && object)
         object.As(&source);
-    if (request != request_ || quitting_) {
+    if (!openWanted_ || openingPath_ != path_) {
         if (source)
             source->Shutdown(); // opened for a play that has since been dropped
+        if (openWanted_)
+            beginOpen(); // the path asked for since
         return;
     }
-    pendingOpen_.Reset();
+    openWanted_ = false;
     if (!source || !prepare(source)) {
         if (source)
             source->Shutdown();
@@ -248,8 +253,9 @@ void MfPlayback::onClosingEvent(IMFMediaSession *session, MediaEventType type)
 {
     if (type != MESessionClosed)
         return;
-    const auto closed = std::find_if(closing_.begin(), closing_.end(),
-                                     [session](const Media &m) { return m.session.Get() == session; });
+    const auto closed = std::find_if(closing_.begin(), closing_.end(), [session](const Media &m) {
+        return m.session.Get() == session;
+    });
     if (closed == closing_.end())
         return;
     shutDown(*closed);
@@ -261,8 +267,8 @@ void MfPlayback::applyVolume()
 {
     ComPtr<IMFAudioStreamVolume> volume;
     UINT32 channels = 0;
-    if (FAILED(MFGetService(media_.session.Get(), MR_STREAM_VOLUME_SERVICE,
-                            IID_PPV_ARGS(&volume))) ||
+    if (FAILED(
+            MFGetService(media_.session.Get(), MR_STREAM_VOLUME_SERVICE, IID_PPV_ARGS(&volume))) ||
         FAILED(volume->GetChannelCount(&channels)) || channels == 0)
         return;
     const std::vector<float> levels(channels, volume_);

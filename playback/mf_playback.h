@@ -33,22 +33,22 @@ public:
     void play(const std::wstring &path);
     // Silences the media; the same path played again starts over.
     void stop();
-    // Cancels any open and closes the media; finished() once it is closed.
+    // Closes the media; finished() once it is closed and no open is under way.
     void quit();
     bool quitting() const { return quitting_; }
-    bool finished() const { return quitting_ && closing_.empty(); }
+    bool finished() const { return quitting_ && closing_.empty() && !opening_; }
 
 private:
-    template<typename T> using ComPtr = Microsoft::WRL::ComPtr<T>;
+    template <typename T> using ComPtr = Microsoft::WRL::ComPtr<T>;
     struct Media
     {
         ComPtr<IMFMediaSession> session;
         ComPtr<IMFMediaSource> source;
     };
 
-    void open(const std::wstring &path);
+    void beginOpen();
     void cancelOpen();
-    void onOpened(unsigned request, IMFAsyncResult *result);
+    void onOpened(IMFAsyncResult *result);
     bool prepare(const ComPtr<IMFMediaSource> &source);
     static ComPtr<IMFTopology> soundTopology(IMFMediaSource *source,
                                              IMFPresentationDescriptor *presentation);
@@ -68,15 +68,17 @@ private:
     bool autoStart_;
 
     ComPtr<IMFSourceResolver> resolver_;
-    ComPtr<IUnknown> pendingOpen_; // cancels the open in progress
-    unsigned request_ = 0;         // numbers each play and stop; an open of an older one is stale
+    ComPtr<IUnknown> pendingOpen_; // cancels the open under way
+    bool opening_ = false;         // an open is under way...
+    std::wstring openingPath_;     // ...of this path
+    bool openWanted_ = false;      // path_ is to be opened and played
 
-    std::wstring path_; // what media_ holds or is being opened
+    std::wstring path_; // what media_ holds, or what is to be opened
     Media media_;
-    bool ready_ = false;      // its topology is resolved, so it can start
-    bool wanted_ = false;     // to start once ready
-    bool sounding_ = false;   // started and neither stopped nor played out
-    int startsPending_ = 0;   // starts asked for and not yet reported: an end before is stale
+    bool ready_ = false;    // its topology is resolved, so it can start
+    bool wanted_ = false;   // to start once ready
+    bool sounding_ = false; // started and neither stopped nor played out
+    int startsPending_ = 0; // starts asked for and not yet reported: an end before is stale
     int playsDone_ = 0;
     std::vector<Media> closing_; // closed and waiting for the session to say so
     bool quitting_ = false;

@@ -18,6 +18,13 @@ echo "== Windows build, against the Qt in $TIVAK_WINDOWS_QT"
 cmake --preset windows >/dev/null
 cmake --build --preset windows --target tivak
 exe=$build/app/Tivak.exe
+# Windows' own DLLs only: a run time or Qt DLL left to be found at run time would stop the book.
+foreign=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p' |
+    grep -i -E '^(lib|qt)|gcc|stdc|pthread' || true)
+if [[ -n $foreign ]]; then
+    echo "Tivak.exe needs DLLs that Windows does not have: $foreign" >&2
+    exit 1
+fi
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 
 # The demo recordings, written by the same script as on Linux, and the clip list it works from.
