@@ -57,7 +57,7 @@ int main(int argc, char *argv[])
     qInstallMessageHandler(defaultHandler);
     app.setApplicationName(QStringLiteral("tivak"));
     app.setDesktopFileName(QStringLiteral("org.tivak.tivak")); // docks find the book's icon by it
-    app.setQuitOnLastWindowClosed(false);                      // the program ends only through End
+    app.setQuitOnLastWindowClosed(false); // the program ends only through End
 
 #ifdef _WIN32
     const PlayerFactory players = mfPlayerFactory();
