@@ -7,6 +7,7 @@
 #include "catalogue.h"
 #include "desktop_session.h"
 #include "page_window.h"
+#include "sound_measures.h"
 #include "sound_recording.h"
 #include "sound_server.h"
 #include "tone_clip.h"
@@ -226,7 +227,8 @@ private slots:
 
         const SoundRecording heard = sound_->stopRecording();
         const double bookOpened = heard.secondsAt(bookOpenedAt);
-        QVERIFY(isNear(heard.toneDb(introHz, bookOpened - 1.0, bookOpened), introDb, "intro"));
+        QVERIFY(isNear(soundingToneDb(heard, introHz, bookOpened - 1.0, bookOpened, heardDb),
+                       introDb, "intro"));
         // Every clip at full volume, the intro going on under it at its own.
         for (const auto &[hertz, at] : pressed) {
             const auto onsets = heard.toneOnsets(hertz, heardDb, heard.secondsAt(at));
@@ -235,8 +237,9 @@ private slots:
             const double onset = onsets.front();
             qInfo("%g Hz: from the press to the sound %.0f ms", hertz,
                   (onset - heard.secondsAt(at)) * 1000);
-            QVERIFY(isNear(heard.toneDb(hertz, onset + 0.1, onset + 0.5), fullClipDb, "clip"));
-            QVERIFY(isNear(heard.toneDb(introHz, onset + 0.1, onset + 0.5), introDb,
+            QVERIFY(isNear(soundingToneDb(heard, hertz, onset, onset + 0.6, heardDb), fullClipDb,
+                           "clip"));
+            QVERIFY(isNear(soundingToneDb(heard, introHz, onset, onset + 0.6, heardDb), introDb,
                            "intro under the clip"));
         }
         const double after = heard.secondsAt(endedAt) + 0.2;
@@ -282,11 +285,12 @@ private slots:
 
         const SoundRecording heard = sound_->stopRecording();
         const double bookOpened = heard.secondsAt(bookOpenedAt);
-        QVERIFY(isNear(heard.toneDb(introHz, bookOpened - 1.0, bookOpened), introDb, "intro"));
+        QVERIFY(isNear(soundingToneDb(heard, introHz, bookOpened - 1.0, bookOpened, heardDb),
+                       introDb, "intro"));
         const auto onsets = heard.toneOnsets(700, heardDb, heard.secondsAt(tigerAt));
         QVERIFY2(!onsets.empty(), "the tiger was playing");
-        QVERIFY(isNear(heard.toneDb(700, onsets.front() + 0.1, onsets.front() + 0.5), fullClipDb,
-                       "clip"));
+        QVERIFY(isNear(soundingToneDb(heard, 700, onsets.front(), onsets.front() + 1.0, heardDb),
+                       fullClipDb, "clip"));
         const double after = heard.secondsAt(endedAt) + 0.2;
         QVERIFY2(heard.levelDb(after, heard.duration()) < SoundRecording::silenceDb,
                  "the clip does not outlive the book");

@@ -44,30 +44,38 @@ if [[ -f $prefix/.complete ]]; then
     exit 0
 fi
 
+# The source and the build tree are kept until Qt is installed, so that a build that was stopped
+# (or whose options changed) goes on from where it was rather than from the start.
 work=$cache/qt-windows-work
-rm -rf "$work" "$prefix"
-mkdir -p "$work/sources.list.d" "$work/lists/partial"
+rm -rf "$prefix"
+source=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' 2>/dev/null | head -n 1)
+if [[ -z $source || $(cat "$work/version" 2>/dev/null) != "$version" ]]; then
+    rm -rf "$work"
+    mkdir -p "$work/sources.list.d" "$work/lists/partial"
 
-# Debian's sources of this machine, as deb-src entries, in a private apt state: the machine's own
-# apt configuration is left alone, and no mirror is named here.
-for file in /etc/apt/sources.list.d/*.sources; do
-    [[ -f $file ]] && sed -E 's/^Types:.*/Types: deb-src/' "$file" >"$work/sources.list.d/$(basename "$file")"
-done
-if [[ -f /etc/apt/sources.list ]]; then
-    sed -nE 's/^deb[[:space:]]/deb-src /p' /etc/apt/sources.list >"$work/sources.list.d/machine.list"
-fi
-apt_private=(-o "Dir::Etc::SourceList=/dev/null" -o "Dir::Etc::SourceParts=$work/sources.list.d"
-    -o "Dir::State::Lists=$work/lists" -o "Dir::Cache::pkgcache=" -o "Dir::Cache::srcpkgcache="
-    -o "APT::Sandbox::User=root" -o "Debug::NoLocking=1")
-say "fetching Debian's qt6-base $version source"
-apt-get -qq "${apt_private[@]}" update
-(cd "$work" && apt-get -qq "${apt_private[@]}" source "qt6-base=$version" >/dev/null)
-source=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
-if [[ -z $source ]]; then
-    say "the qt6-base source could not be unpacked"
-    exit 1
+    # Debian's sources of this machine, as deb-src entries, in a private apt state: the machine's
+    # own apt configuration is left alone, and no mirror is named here.
+    for file in /etc/apt/sources.list.d/*.sources; do
+        [[ -f $file ]] && sed -E 's/^Types:.*/Types: deb-src/' "$file" >"$work/sources.list.d/$(basename "$file")"
+    done
+    if [[ -f /etc/apt/sources.list ]]; then
+        sed -nE 's/^deb[[:space:]]/deb-src /p' /etc/apt/sources.list >"$work/sources.list.d/machine.list"
+    fi
+    apt_private=(-o "Dir::Etc::SourceList=/dev/null" -o "Dir::Etc::SourceParts=$work/sources.list.d"
+        -o "Dir::State::Lists=$work/lists" -o "Dir::Cache::pkgcache=" -o "Dir::Cache::srcpkgcache="
+        -o "APT::Sandbox::User=root" -o "Debug::NoLocking=1")
+    say "fetching Debian's qt6-base $version source"
+    apt-get -qq "${apt_private[@]}" update
+    (cd "$work" && apt-get -qq "${apt_private[@]}" source "qt6-base=$version" >/dev/null 2>&1)
+    source=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
+    if [[ -z $source ]]; then
+        say "the qt6-base source could not be unpacked"
+        exit 1
+    fi
+    echo "$version" >"$work/version"
 fi
 
+# Tablet input is left out: Debian's source has no Wintab headers, and the book takes no pen input.
 say "configuring for Windows (static, Core/Gui/Widgets) into $prefix"
 mkdir -p "$work/build"
 cd "$work/build"
@@ -76,7 +84,7 @@ cd "$work/build"
     -nomake examples -nomake tests -no-opengl -no-dbus -no-vulkan -no-icu -no-openssl \
     -qt-zlib -qt-libpng -qt-libjpeg -qt-pcre -qt-harfbuzz -no-freetype \
     -no-feature-sql -no-feature-network -no-feature-testlib -no-feature-printsupport \
-    -no-feature-concurrent -no-feature-xml \
+    -no-feature-concurrent -no-feature-xml -no-feature-tabletevent \
     -- -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     >"$work/configure.log" 2>&1 || { tail -n 40 "$work/configure.log" >&2; exit 1; }
