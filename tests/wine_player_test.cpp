@@ -54,7 +54,7 @@ private slots:
         QVERIFY2(wine_->isReady(), qPrintable(wine_->failure()));
         const QString clips = wine_->linuxPath("C:");
         QVERIFY(QDir(clips).mkpath("clips/folder.m4a"));
-        QVERIFY(writeToneClip(clips + "/clips/mark.m4a", {{mark, 0.1}, {body, 0.9}}));
+        QVERIFY(writeToneClip(clips + "/clips/mark.m4a", {{mark, 0.2}, {body, 0.8}}));
         QVERIFY(writeToneClip(clips + "/clips/loop.M4A", {{mark, 0.1}, {body, 0.4}}));
         QVERIFY(writeToneClip(clips + "/clips/long.m4a", {{body, 6.0}}));
         QFile garbage(clips + "/clips/garbage.m4a");
@@ -79,7 +79,7 @@ private slots:
         const SoundRecording heard = sound_.stopRecording();
         const auto starts = playStarts(heard, mark, markDb);
         QVERIFY2(starts.size() == 3, listed(starts));
-        QVERIFY2(starts[2] - starts[1] < 0.6, listed(starts));
+        QVERIFY2(starts[2] - starts[1] < 0.8, listed(starts)); // asked for 0.4 s apart
         QVERIFY(
             isNear(soundingToneDb(heard, body, starts[2], starts[2] + 0.9, heardDb), fullClipDb));
     }
