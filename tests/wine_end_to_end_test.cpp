@@ -70,6 +70,7 @@ constexpr int twipsPerPixel = 15;
 constexpr Rect startButton{2880, 5160, 1455, 1170};
 constexpr Rect zabtiButton{6840, 7320, 855, 975};
 constexpr QPoint aboutClientTopLeft{2340 / twipsPerPixel, 1935 / twipsPerPixel};
+constexpr QSize aboutClientSize{13020 / twipsPerPixel, 8490 / twipsPerPixel};
 // The menu bar's items, "Su" then "Ndurui", at the top left of the start screen.
 constexpr QPoint suItem{12, 10};
 constexpr QPoint nduruiItem{45, 10};
@@ -199,10 +200,11 @@ private slots:
         clickStartScreen(suItem);
         const auto about = desktop_->waitForWindow("Su", 10000);
         QVERIFY(about);
-        QVERIFY2((about->client.topLeft() - aboutClientTopLeft).manhattanLength() <= 4,
-                 qPrintable(QStringLiteral("about box at %1,%2")
-                                .arg(about->client.left())
-                                .arg(about->client.top())));
+        const QPoint aboutClient = clientTopLeft(*about, aboutClientSize);
+        QVERIFY2(
+            (aboutClient - aboutClientTopLeft).manhattanLength() <= 2,
+            qPrintable(
+                QStringLiteral("about box at %1,%2").arg(aboutClient.x()).arg(aboutClient.y())));
         QVERIFY(desktop_->run("xprop", {"-id", about->id, "_NET_WM_STATE"})
                     .contains("_NET_WM_STATE_SKIP_TASKBAR"));
         QVERIFY(!desktop_->run("xprop", {"-id", waitFor(isStartScreen)->id, "_NET_WM_STATE"})
@@ -374,6 +376,15 @@ private:
         if (!shown || isShown(page.id))
             return std::nullopt;
         return shown;
+    }
+
+    // Wine draws the frame of a tool window itself, inside the window that the desktop sees: a
+    // border all round and the caption on top. The client area is what lies within.
+    static QPoint clientTopLeft(const Window &window, QSize clientSize)
+    {
+        const int border = (window.client.width() - clientSize.width()) / 2;
+        return window.client.topLeft() +
+               QPoint(border, window.client.height() - clientSize.height() - border);
     }
 
     bool askToQuit() const

@@ -16,7 +16,7 @@ TIVAK_WINDOWS_QT=$(tools/windows/build-qt.sh)
 export TIVAK_WINDOWS_QT
 echo "== Windows build, against the Qt in $TIVAK_WINDOWS_QT"
 cmake --preset windows >/dev/null
-cmake --build --preset windows --target tivak
+cmake --build --preset windows --target tivak tivak-mf-probe
 exe=$build/app/Tivak.exe
 # Windows' own DLLs only: a run time or Qt DLL left to be found at run time would stop the book.
 foreign=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p' |
