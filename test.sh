@@ -5,13 +5,22 @@
 # Builds the book and runs every test, first in the optimised build, then once more with
 # AddressSanitizer and UndefinedBehaviorSanitizer watching. The optimised build's tests also make
 # the Debian packages and install them in a throw-away Debian 12. On a fresh Debian 12 machine,
-# run as root: it installs whatever it needs first. One line per stage; the rest is in the log.
+# run as root: it installs whatever it needs first. Before all that it cross-builds the Windows
+# book and its installer, which the optimised build's tests install and run under Wine. One line
+# per stage; the rest is in the log.
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/stages.sh
 stages_log build/test.log
 
 stage "Debian packages" tools/ensure-packages.sh
+# Tivak.exe and its installer, which the Wine tests install. Only a local run may leave them out.
+[[ -n ${CI:-} ]] && unset TIVAK_SKIP_WINDOWS
+if [[ -n ${TIVAK_SKIP_WINDOWS:-} ]]; then
+    echo "!!! TIVAK_SKIP_WINDOWS is set: the Windows build and its Wine tests are SKIPPED !!!" >&2
+else
+    stage "windows: build" tools/windows/build.sh
+fi
 for preset in default sanitize; do
     stage "$preset: configure" cmake --preset "$preset"
     stage "$preset: build" cmake --build --preset "$preset"

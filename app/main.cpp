@@ -3,12 +3,17 @@
 
 #include "about_box.h"
 #include "catalogue.h"
-#include "gst_player_factory.h"
 #include "page_screen.h"
 #include "screen_registry.h"
 #include "start_messages.h"
 #include "start_screen.h"
 #include "window_system_choice.h"
+
+#ifdef _WIN32
+#include "mf_player_factory.h"
+#else
+#include "gst_player_factory.h"
+#endif
 
 #include <QApplication>
 
@@ -42,7 +47,11 @@ int main(int argc, char *argv[])
     app.setDesktopFileName(QStringLiteral("org.tivak.tivak")); // docks find the book's icon by it
     app.setQuitOnLastWindowClosed(false);                      // the program ends only through End
 
+#ifdef _WIN32
+    const PlayerFactory players = mfPlayerFactory();
+#else
     const PlayerFactory players = gstPlayerFactory();
+#endif
     ScreenRegistry registry;
     QObject::connect(&registry, &ScreenRegistry::programEnded, &app, &QCoreApplication::quit);
     defineScreens(registry, players);

@@ -1,0 +1,88 @@
+// SPDX-FileCopyrightText: 2026 The tîvak developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "mf_media_player.h"
+
+#include "mf_mailbox.h"
+#include "mf_playback.h"
+
+#include <objbase.h>
+#include <optional>
+#include <thread>
+#include <windows.h>
+
+namespace tivak {
+
+namespace {
+
+// How long a player that is going away waits for its media to close before it shuts it down.
+constexpr std::chrono::milliseconds closingPatience{1500};
+
+std::wstring wide(const std::string &utf8)
+{
+    if (utf8.empty())
+        return {};
+    const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
+    std::wstring text(std::size_t(std::max(size, 0)), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), text.data(), size);
+    return text;
+}
+
+// The player's thread: carries out what the mailbox brings until the player has gone and its
+// media is closed.
+void runPlayer(PlayerProfile profile, std::shared_ptr<MfMailbox> mailbox,
+               std::shared_ptr<MfRuntime::Threads> threads)
+{
+    const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED));
+    {
+        MfPlayback playback(profile, mailbox);
+        std::optional<MfMailbox::Clock::time_point> deadline;
+        while (!playback.finished()) {
+            if (playback.quitting() && !deadline)
+                deadline = MfMailbox::Clock::now() + closingPatience;
+            MfMailbox::Task task = mailbox->take(deadline);
+            if (!task)
+                break;
+            task(playback);
+        }
+        mailbox->close();
+    }
+    if (com)
+        CoUninitialize();
+    threads->ended();
+}
+
+} // namespace
+
+MfMediaPlayer::MfMediaPlayer(const PlayerProfile &profile, const MfRuntime &runtime)
+    : mailbox_(std::make_shared<MfMailbox>())
+{
+    if (!runtime.isRunning()) {
+        mailbox_->close(); // without Media Foundation the player stays silent
+        return;
+    }
+    runtime.threads()->started();
+    try {
+        std::thread(runPlayer, profile, mailbox_, runtime.threads()).detach();
+    } catch (const std::system_error &) {
+        runtime.threads()->ended();
+        mailbox_->close();
+    }
+}
+
+MfMediaPlayer::~MfMediaPlayer()
+{
+    mailbox_->post([](MfPlayback &playback) { playback.quit(); });
+}
+
+void MfMediaPlayer::setURL(const std::string &url)
+{
+    mailbox_->post([path = wide(url)](MfPlayback &playback) { playback.play(path); });
+}
+
+void MfMediaPlayer::stop()
+{
+    mailbox_->post([](MfPlayback &playback) { playback.stop(); });
+}
+
+} // namespace tivak

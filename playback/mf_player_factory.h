@@ -1,0 +1,15 @@
+// SPDX-FileCopyrightText: 2026 The tîvak developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "media_player.h"
+
+namespace tivak {
+
+// Makes Media Foundation players (MfMediaPlayer). Starts Media Foundation, and shuts it down when
+// the last copy of the factory goes, once the players' threads have closed their media. If Media
+// Foundation cannot be started, the players it makes stay silent.
+PlayerFactory mfPlayerFactory();
+
+} // namespace tivak

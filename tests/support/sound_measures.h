@@ -1,0 +1,48 @@
+// SPDX-FileCopyrightText: 2026 The tîvak developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "sound_recording.h"
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+namespace tivak::test {
+
+// Measures that look past short dropouts, which a busy machine causes in sound played under Wine:
+// a dropout must neither count as a new start of a clip nor lower the level it was played at.
+
+// When a clip with a leading mark of the tone started: onsets closer together than a gap that no
+// two plays can have are one start broken up by a dropout.
+inline std::vector<double> playStarts(const SoundRecording &heard, double hertz, double aboveDb,
+                                      double from = 0.0, double samePlay = 0.25)
+{
+    std::vector<double> starts;
+    for (const double onset : heard.toneOnsets(hertz, aboveDb, from)) {
+        if (starts.empty() || onset - starts.back() > samePlay)
+            starts.push_back(onset);
+    }
+    return starts;
+}
+
+// The tone's level while it sounds: the median over the measuring windows between two times in
+// which it is heard at all; minus infinity when it is never heard there.
+inline double soundingToneDb(const SoundRecording &heard, double hertz, double from, double to,
+                             double aboveDb)
+{
+    std::vector<double> levels;
+    for (double at = from; at + SoundRecording::window <= to; at += SoundRecording::window) {
+        const double level = heard.toneDb(hertz, at, at + SoundRecording::window);
+        if (level > aboveDb)
+            levels.push_back(level);
+    }
+    if (levels.empty())
+        return -std::numeric_limits<double>::infinity();
+    std::nth_element(levels.begin(), levels.begin() + std::ptrdiff_t(levels.size() / 2),
+                     levels.end());
+    return levels[levels.size() / 2];
+}
+
+} // namespace tivak::test

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The tîvak developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+# Builds the book for Windows on Debian 12, in one go: installs what it needs, builds the Windows
+# Qt once (tools/windows/build-qt.sh, cached outside the clone), cross-builds Tivak.exe with
+# MinGW-w64 and makes the installer with NSIS:
+#   build/windows/app/Tivak.exe             the program, needing no DLL but Windows' own
+#   build/windows/tivak-VERSION-setup.exe   the installer, with the demo recordings
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+tools/ensure-packages.sh
+build=build/windows
+
+TIVAK_WINDOWS_QT=$(tools/windows/build-qt.sh)
+export TIVAK_WINDOWS_QT
+echo "== Windows build, against the Qt in $TIVAK_WINDOWS_QT"
+cmake --preset windows >/dev/null
+cmake --build --preset windows --target tivak tivak-mf-probe
+exe=$build/app/Tivak.exe
+# Windows' own DLLs only: a run time or Qt DLL left to be found at run time would stop the book.
+foreign=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p' |
+    grep -i -E '^(lib|qt)|gcc|stdc|pthread' || true)
+if [[ -n $foreign ]]; then
+    echo "Tivak.exe needs DLLs that Windows does not have: $foreign" >&2
+    exit 1
+fi
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+
+# The demo recordings, written by the same script as on Linux, and the clip list it works from.
+cmake --preset default >/dev/null
+cmake --build --preset default --target tivak-clip-list >/dev/null
+clips=$build/demo-clips
+rm -rf "$clips"
+tools/install-demo-clips.sh "$clips" >/dev/null
+
+installer=$build/installer
+rm -rf "$installer"
+mkdir -p "$installer/licences"
+{
+    echo '!macro InstallClips'
+    build/default/tools/sound/tivak-clip-list | cut -f1 |
+        while read -r clip; do echo "    File \"$PWD/$clips/$clip\""; done
+    echo '!macroend'
+    echo '!macro RemoveClips'
+    build/default/tools/sound/tivak-clip-list | cut -f1 |
+        while read -r clip; do echo "    Delete \"\$INSTDIR\\$clip\""; done
+    echo '!macroend'
+} >"$installer/clips.nsh"
+
+# The licence texts, with Windows line ends, and which Qt source went into Tivak.exe.
+qt_source=$(sed -n 's/.*version //p' "$TIVAK_WINDOWS_QT/SOURCE")
+crlf() { sed 's/\r*$/\r/' "$1" >"$2"; }
+sed -e "s/@VERSION@/$version/g" -e "s/@QT_SOURCE_VERSION@/$qt_source/g" \
+    packaging/windows/Licences.txt.in >"$installer/licences/notice.txt"
+crlf "$installer/licences/notice.txt" "$installer/licences/Licences.txt"
+crlf LICENSES/GPL-3.0-or-later.txt "$installer/licences/GPL-3.0.txt"
+crlf /usr/share/common-licenses/LGPL-3 "$installer/licences/LGPL-3.0.txt"
+crlf assets/LICENSES.md "$installer/licences/Pictures.txt"
+
+setup=$build/tivak-$version-setup.exe
+makensis -V2 -INPUTCHARSET UTF8 \
+    "-DVERSION=$version" "-DEXE=$PWD/$exe" "-DCLIPS=$PWD/$installer/clips.nsh" \
+    "-DLICENCES=$PWD/$installer/licences" "-DICON=$PWD/assets/application.ico" \
+    "-DOUTFILE=$PWD/$setup" packaging/windows/tivak.nsi
+echo "Built $exe ($(stat -c %s "$exe") bytes) and $setup ($(stat -c %s "$setup") bytes)"
