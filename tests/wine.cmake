@@ -16,5 +16,5 @@ tivak_add_test(wine_player_test
     SOURCES wine_player_test.cpp support/wine_prefix.cpp support/wine_prefix.h
     LIBRARIES tivak_sound_test_support)
 target_compile_definitions(wine_player_test PRIVATE
-    TIVAK_MF_PROBE="${PROJECT_SOURCE_DIR}/build/windows/tools/windows/tivak-mf-probe.exe")
+    TIVAK_MF_PROBE="${PROJECT_SOURCE_DIR}/build/windows/tivak-mf-probe.exe")
 set_tests_properties(wine_player_test PROPERTIES TIMEOUT 300 SKIP_REGULAR_EXPRESSION "NOT RUN")

@@ -5,7 +5,7 @@
 # Builds the book for Windows on Debian 12, in one go: installs what it needs, builds the Windows
 # Qt once (tools/windows/build-qt.sh, cached outside the clone), cross-builds Tivak.exe with
 # MinGW-w64 and makes the installer with NSIS:
-#   build/windows/app/Tivak.exe             the program, needing no DLL but Windows' own
+#   build/windows/Tivak.exe                 the program, needing no DLL but Windows' own
 #   build/windows/tivak-VERSION-setup.exe   the installer, with the demo recordings
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -17,7 +17,7 @@ export TIVAK_WINDOWS_QT
 echo "== Windows build, against the Qt in $TIVAK_WINDOWS_QT"
 cmake --preset windows >/dev/null
 cmake --build --preset windows --target tivak tivak-mf-probe
-exe=$build/app/Tivak.exe
+exe=$build/Tivak.exe
 # Windows' own DLLs only: a run time or Qt DLL left to be found at run time would stop the book.
 foreign=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p' |
     grep -i -E '^(lib|qt)|gcc|stdc|pthread' || true)
@@ -27,12 +27,10 @@ if [[ -n $foreign ]]; then
 fi
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 
-# The demo recordings, written by the same script as on Linux, and the clip list it works from.
+# The demo recordings, the same as the Linux book's, and the clip list they are made from.
 cmake --preset default >/dev/null
-cmake --build --preset default --target tivak-clip-list >/dev/null
-clips=$build/demo-clips
-rm -rf "$clips"
-tools/install-demo-clips.sh "$clips" >/dev/null
+cmake --build --preset default --target tivak_demo_recordings >/dev/null
+clips=build/default/tools/demo/recordings
 
 installer=$build/installer
 rm -rf "$installer"
