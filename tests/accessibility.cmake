@@ -9,7 +9,7 @@ tivak_add_test(keyboard_test SOURCES keyboard_test.cpp support/whole_book.h
     LIBRARIES tivak_start tivak_screens)
 
 # Where the windows go, on a small screen scaled to 125 % (offscreen) and on virtual screens of
-# several sizes and scales with a window manager.
+# several sizes and scales with a window manager; and how hidden ones come back.
 tivak_add_test(placement_test SOURCES placement_test.cpp support/whole_book.h
     LIBRARIES tivak_start tivak_screens tivak_desktop_test_support)
 target_compile_definitions(placement_test PRIVATE TIVAK_EXECUTABLE="$<TARGET_FILE:tivak>")

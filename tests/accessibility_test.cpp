@@ -5,6 +5,7 @@
 #include "whole_book.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QTest>
 
 using namespace tivak;
@@ -78,6 +79,45 @@ private slots:
         QCOMPARE(window->text(QAccessible::Name), name);
         QCOMPARE(int(window->role()), role); // a frame or a dialog, not a filler
         QCOMPARE(book.registry.find(screen)->windowTitle(), caption);
+    }
+
+    // A window hidden gives back its native window; shown again with a new one, screen readers
+    // find it among the book's windows as before, with its name and role, and its focus.
+    void aWindowShownAgainIsFoundAsBefore_data()
+    {
+        QTest::addColumn<ScreenId>("screen");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("role");
+        QTest::newRow("page 3") << ScreenId::Form3 << "tîvak, page 3" << int(QAccessible::Window);
+        QTest::newRow("about") << ScreenId::frmAbout << "tîvak, about" << int(QAccessible::Dialog);
+    }
+    void aWindowShownAgainIsFoundAsBefore()
+    {
+        QFETCH(ScreenId, screen);
+        QFETCH(QString, name);
+        QFETCH(int, role);
+        WholeBook book;
+        Screen *window = book.open(screen);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(window->isAncestorOf(focused));
+        book.registry.Hide(screen);
+        QTRY_VERIFY(!window->windowHandle());
+
+        book.registry.Show(screen);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QAccessibleInterface *application = QAccessible::queryAccessibleInterface(qApp);
+        QAccessibleInterface *found = nullptr;
+        for (int i = 0; i < application->childCount(); ++i) {
+            if (application->child(i)->object() == window)
+                found = application->child(i);
+        }
+        QVERIFY(found);
+        QCOMPARE(found->text(QAccessible::Name), name);
+        QCOMPARE(int(found->role()), role);
+        QCOMPARE(found->window(), window->windowHandle());
+        QCOMPARE(QApplication::focusWidget(), focused);
+        QVERIFY(QAccessible::queryAccessibleInterface(focused)->state().focused);
     }
 
     void pagePicturesAreNamedAfterTheirAnimals_data()

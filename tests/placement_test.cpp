@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <cmath>
@@ -161,6 +162,29 @@ QList<Rect> pageButtons(int page)
     for (const auto &hotspot : catalogue::hotspots(page))
         all << hotspot.rect;
     return all;
+}
+
+// Whether the X server still has a window of this id, shown or not.
+bool serverHas(const DesktopSession &desktop, const QString &id)
+{
+    return desktop.run("xwininfo", {"-id", id}).contains("Window id");
+}
+
+// What a window's client area shows once it has come to rest: the same pixels twice running.
+QImage clientPixels(const DesktopSession &desktop, const QRect &client)
+{
+    QImage last;
+    QDeadlineTimer deadline(8000);
+    while (!deadline.hasExpired()) {
+        QTemporaryDir folder;
+        const QString path = folder.filePath("screen.png");
+        const QImage now = desktop.screenshot(path) ? QImage(path).copy(client) : QImage();
+        if (!now.isNull() && now == last)
+            return now;
+        last = now;
+        QThread::msleep(200);
+    }
+    return {};
 }
 
 } // namespace
@@ -328,6 +352,64 @@ private slots:
         QVERIFY(about);
         const double aboutPixelsPerTwip = about->client.width() / 13020.0;
         checkInside("about box", *about, workArea, aboutPixelsPerTwip, {{6840, 7320, 855, 975}});
+
+        book.kill();
+        book.waitForFinished(2000);
+    }
+    // A hidden page or about box leaves the X server altogether; shown again, it is a new window
+    // at the same place, with the same pixels, out of the taskbar as before.
+    void hiddenWindowsLeaveTheServerAndComeBackAsTheyWere()
+    {
+        DesktopSession desktop;
+        if (!desktop.isRunning())
+            QSKIP(qPrintable("NOT RUN: no virtual display: " + desktop.failure()));
+        desktop.run("xdotool", {"mousemove", "0", "0"}); // away from every button
+        QProcess book;
+        book.setProcessEnvironment(desktop.environment());
+        book.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        book.start(QStringLiteral(TIVAK_EXECUTABLE), {});
+        QVERIFY(book.waitForStarted());
+        QVERIFY(framedWindow(desktop, "Form9"));
+
+        desktop.key("Return"); // "Ndûusko": page 1, the focus on next
+        const auto first = framedWindow(desktop, "Form1");
+        QVERIFY(first);
+        const QString firstId = desktop.visibleWindow("Form1")->id;
+        const QImage firstLook = clientPixels(desktop, first->client);
+        QVERIFY(!firstLook.isNull());
+        desktop.key("Right"); // to page 2, page 1 hidden
+        QVERIFY(framedWindow(desktop, "Form2"));
+        QVERIFY(desktop.waitUntilHidden("Form1"));
+        QTRY_VERIFY(!serverHas(desktop, firstId));
+        desktop.key("Left"); // back to page 1
+        const auto again = framedWindow(desktop, "Form1");
+        QVERIFY(again);
+        QCOMPARE(again->frame, first->frame);
+        QCOMPARE(again->client, first->client);
+        QVERIFY(clientPixels(desktop, again->client) == firstLook);
+
+        desktop.key("Escape");
+        QVERIFY(desktop.waitUntilHidden("Form1"));
+        desktop.key("alt");
+        desktop.key("Return"); // "Su"
+        const auto about = framedWindow(desktop, "frmAbout");
+        QVERIFY(about);
+        const QString aboutId = desktop.visibleWindow("frmAbout")->id;
+        const QImage aboutLook = clientPixels(desktop, about->client);
+        QVERIFY(!aboutLook.isNull());
+        desktop.key("Escape"); // as "Zabti"
+        QVERIFY(desktop.waitUntilHidden("frmAbout"));
+        QTRY_VERIFY(!serverHas(desktop, aboutId));
+        desktop.key("alt");
+        desktop.key("Return");
+        const auto aboutAgain = framedWindow(desktop, "frmAbout");
+        QVERIFY(aboutAgain);
+        QCOMPARE(aboutAgain->frame, about->frame);
+        QVERIFY(clientPixels(desktop, aboutAgain->client) == aboutLook);
+        const QString newId = desktop.visibleWindow("frmAbout")->id;
+        QVERIFY(newId != aboutId);
+        QVERIFY(desktop.run("xprop", {"-id", newId, "_NET_WM_STATE"})
+                    .contains("_NET_WM_STATE_SKIP_TASKBAR"));
 
         book.kill();
         book.waitForFinished(2000);

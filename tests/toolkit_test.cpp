@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <optional>
@@ -80,6 +81,12 @@ struct DiaryBook
     }
 };
 
+// What the platform shows of a window: the image it was painted into, as the screen grabs it.
+QImage onScreen(QWidget *window)
+{
+    return window->screen()->grabWindow(window->winId()).toImage();
+}
+
 } // namespace
 
 class ToolkitTest : public QObject
@@ -143,22 +150,66 @@ private slots:
         QVERIFY(!book.registry.find(ScreenId::Form9));
     }
 
+    // Hidden, a screen keeps itself but gives back its native window and the image it was
+    // painted into; shown again it is where it was, as it was, with the same button focused.
     void hideKeepsTheScreenAndItsPlace()
     {
         DiaryBook book;
         Screen *screen = book.show(ScreenId::Form3);
         screen->move(screen->pos() + QPoint(37, 23));
         const QPoint moved = screen->pos();
+        const QRect client = screen->geometry();
         auto *button = screen->findChild<GraphicalButton *>("Command1");
         button->setFocus();
+        QVERIFY(QTest::qWaitForWindowActive(screen));
+        const QImage shown = onScreen(screen);
+        QVERIFY(!shown.isNull());
+        const WId native = screen->winId();
 
         book.registry.Hide(ScreenId::Form3);
         QVERIFY(!screen->isVisible());
+        QTRY_VERIFY(!screen->testAttribute(Qt::WA_WState_Created));
+        QVERIFY(!screen->windowHandle());
+        QCOMPARE(screen->internalWinId(), WId(0));
+        QVERIFY(!screen->backingStore());
+        QVERIFY(QGuiApplication::primaryScreen()->grabWindow(native).isNull());
+
         QCOMPARE(book.show(ScreenId::Form3), screen);
         QVERIFY(screen->isVisible());
+        QVERIFY(QTest::qWaitForWindowActive(screen));
         QCOMPARE(screen->pos(), moved);
-        QCOMPARE(screen->focusWidget(), button);
+        QCOMPARE(screen->windowHandle()->geometry(), client);
+        QCOMPARE(screen->windowHandle()->title(), QStringLiteral("test"));
+        QVERIFY(!screen->windowHandle()->icon().isNull());
+        QCOMPARE(screen->windowHandle()->flags(), screen->windowFlags());
+        QCOMPARE(QApplication::focusWidget(), button);
+        QTRY_COMPARE(onScreen(screen), shown);
         QCOMPARE(book.diary, QStringList({"create Form3", "Load Form3"}));
+    }
+
+    // A screen hidden from inside its own button's click keeps its window until the click is
+    // over; hidden and shown again before then, it keeps it for good.
+    void aScreenHiddenByItsOwnButtonReleasesItsWindowAfterTheClick()
+    {
+        DiaryBook book;
+        DiaryScreen *screen = book.show(ScreenId::Form5);
+        QVERIFY(QTest::qWaitForWindowExposed(screen));
+        bool createdInHandler = false;
+        connect(screen->ok, &GraphicalButton::clicked, screen, [&] {
+            book.registry.Hide(ScreenId::Form5);
+            createdInHandler = screen->testAttribute(Qt::WA_WState_Created);
+        });
+        QTest::mouseClick(screen->ok, Qt::LeftButton);
+        QVERIFY(createdInHandler);
+        QTRY_VERIFY(!screen->testAttribute(Qt::WA_WState_Created));
+
+        book.registry.Show(ScreenId::Form5);
+        book.registry.Hide(ScreenId::Form5);
+        book.registry.Show(ScreenId::Form5);
+        QCoreApplication::processEvents();
+        QVERIFY(screen->isVisible());
+        QVERIFY(screen->testAttribute(Qt::WA_WState_Created));
+        QVERIFY(QTest::qWaitForWindowExposed(screen));
     }
 
     void closeBoxUnloadsDestroysAndAFreshOneComesCentred()

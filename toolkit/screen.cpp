@@ -217,6 +217,17 @@ void Screen::settleOnceFramed()
     }
 }
 
+void Screen::releaseNativeWindow()
+{
+    if (isVisible() || !testAttribute(Qt::WA_WState_Created))
+        return;
+    for (const QWidget *owned : findChildren<QWidget *>()) {
+        if (owned->isWindow() && owned->isVisible())
+            return;
+    }
+    destroy(); // the native window, its backing store and its repaint manager
+}
+
 ImageControl *Screen::addImage(const QString &name, PictureRole role, const Rect &rect,
                                bool stretch)
 {

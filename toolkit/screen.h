@@ -53,6 +53,14 @@ public:
     // small for the window.
     double layoutDpi() const { return layoutDpi_; }
 
+    // A hidden window gives back its native window and the image it is painted into (as large as
+    // the window, on X11 shared with the server); the next show makes new ones. Everything else
+    // stays with the screen and comes back with it: its place, caption, icon, role, flags and
+    // hints, and the button that had the focus. Not while it is visible, and not while a window
+    // of its own (a dialog) is open. Never call it from inside an event of the window itself:
+    // its native window is still handling that event.
+    void releaseNativeWindow();
+
 protected:
     ScreenRegistry &registry() const { return registry_; }
 

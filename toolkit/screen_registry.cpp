@@ -55,8 +55,22 @@ void ScreenRegistry::Show(ScreenId id)
 
 void ScreenRegistry::Hide(ScreenId id)
 {
-    if (Screen *screen = find(id))
-        screen->hide();
+    Screen *screen = find(id);
+    if (!screen)
+        return;
+    screen->hide();
+    // Its native window may be the one handling the click or key that hid it: it goes once that
+    // event is over.
+    QMetaObject::invokeMethod(this, &ScreenRegistry::releaseHiddenWindows, Qt::QueuedConnection);
+}
+
+void ScreenRegistry::releaseHiddenWindows()
+{
+    for (const auto &[id, screen] : screens_) {
+        // A screen whose handler waits in an event loop of its own keeps its window until then.
+        if (!keptAlive_.contains(screen.get()))
+            screen->releaseNativeWindow();
+    }
 }
 
 void ScreenRegistry::End()
@@ -114,8 +128,10 @@ ScreenRegistry::KeepAlive::~KeepAlive()
         return;
     registry_.keptAlive_.erase(kept);
     // The handler that kept the screen is still running: destroy the screen, if it was closed
-    // meanwhile, once the handler is over.
+    // meanwhile, or release its window, if it was hidden, once the handler is over.
     QMetaObject::invokeMethod(&registry_, &ScreenRegistry::destroyRetired, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(&registry_, &ScreenRegistry::releaseHiddenWindows,
+                              Qt::QueuedConnection);
 }
 
 } // namespace tivak

@@ -32,7 +32,8 @@ public:
     // Makes the screen visible and brings it to the front. A screen not yet made is built, placed,
     // loaded, then shown; a hidden one comes back where it was.
     void Show(ScreenId id);
-    // Makes the screen invisible; it keeps its controls, players and state.
+    // Makes the screen invisible; it keeps its controls, players and state. Once the event that
+    // hid it is over, it gives back its native window and what was painted in it.
     void Hide(ScreenId id);
     // Ends the program at once: every screen goes, and no further step runs, not even Unload.
     // The program's entry stops its event loop on programEnded.
@@ -69,6 +70,7 @@ signals:
 private:
     void retire(ScreenId id);
     void destroyRetired();
+    void releaseHiddenWindows();
 
     std::map<ScreenId, Maker> makers_;
     std::map<ScreenId, std::unique_ptr<Screen>> screens_;
