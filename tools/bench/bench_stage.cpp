@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTest>
+#include <QThread>
 #include <cstdio>
 #include <unistd.h>
 
@@ -57,14 +58,43 @@ bool BenchStage::writeIntro(double seconds, double hertz) const
     return writeClip("c/Program files (x86)/Tivak/2020.mp4", {{hertz, seconds}}, true);
 }
 
-void BenchStage::launch(QProcess &process, const QString &program) const
+void BenchStage::launch(QProcess &process, const QString &program,
+                        const QProcessEnvironment &also) const
 {
     QProcessEnvironment environment = desktop_->environment();
+    for (const QString &name : also.keys())
+        environment.insert(name, also.value(name));
     environment.insert("XDG_RUNTIME_DIR", runtime_.path()); // Qt wants one, private to its user
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start("unshare", test::withOwnInstallFolders(mount_.path(), program));
     process.waitForStarted();
+}
+
+bool BenchStage::letSinkIdle() const
+{
+    QProcess pactl;
+    pactl.start("pactl", {"list", "sink-inputs"});
+    if (!pactl.waitForFinished(5000) || pactl.exitCode() != 0)
+        return false;
+    // One block a stream: "Sink Input #12" ... application.name = "tivak-test-silence".
+    const QStringList streams =
+        QString::fromUtf8(pactl.readAllStandardOutput()).split("Sink Input #", Qt::SkipEmptyParts);
+    for (const QString &stream : streams) {
+        if (!stream.contains("tivak-test-silence"))
+            continue;
+        QProcess kill;
+        kill.start("pactl", {"kill-sink-input", stream.section('\n', 0, 0).trimmed()});
+        if (!kill.waitForFinished(5000) || kill.exitCode() != 0)
+            return false;
+    }
+    QThread::msleep(500); // the output slows to its idle pace
+    return true;
+}
+
+bool BenchStage::wakeSink() const
+{
+    return sound_->start();
 }
 
 std::optional<test::DesktopSession::Window> BenchStage::waitForStartScreen() const
