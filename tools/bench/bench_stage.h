@@ -46,6 +46,8 @@ public:
     // Writes the intro, as one tone with a picture, in the install folder the stage's /mnt holds
     // first, "C:\Program files (x86)\Tivak\" (the first one is the book's data folder).
     bool writeIntro(double seconds, double hertz = 440) const;
+    // Takes the intro away again: the book starts silent.
+    bool removeIntro() const;
 
     // Starts a program on the display, with the clip folder as its /mnt and an empty data folder
     // (no recording installed on this machine is heard). Every program is started the same way,

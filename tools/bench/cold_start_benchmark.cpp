@@ -221,17 +221,17 @@ void score(Scorecard &card, const Contender &book, double referenceMs, const std
 {
     const std::string suffix = how.empty() ? "" : ", " + how;
     if (book.paintedMs.empty()) {
-        card.notMeasured("first paint of the start screen" + suffix, "never painted");
+        card.notMeasured("start: first paint" + suffix, "never painted");
         return;
     }
-    card.ratioAtMost("first paint of the start screen / bare Qt" + suffix,
+    card.ratioAtMost("start: first paint / bare Qt window" + suffix,
                      summarise(book.paintedMs).median, referenceMs, 1.3, "ms");
     const double introMs = summarise(book.introMs).median;
     if (book.coldRegistry)
-        card.note("intro first heard after exec" + suffix, introMs, "ms");
+        card.note("start: intro first heard after exec" + suffix, introMs, "ms");
     else
-        card.atMost("intro first heard after exec" + suffix, introMs, 150, "ms");
-    card.atMost("starts with the intro not heard" + suffix, book.introMissing, 0, "");
+        card.atMost("start: intro first heard after exec" + suffix, introMs, 150, "ms");
+    card.atMost("start: starts with the intro not heard" + suffix, book.introMissing, 0, "");
 }
 
 int measureAll(const BenchStage &stage)
@@ -268,7 +268,7 @@ int measureAll(const BenchStage &stage)
     Scorecard card(name);
     const double referenceMs = summarise(contenders.front().paintedMs).median;
     score(card, contenders[1], referenceMs, "");
-    score(card, cold, referenceMs, "cold plugin registry");
+    score(card, cold, referenceMs, "cold registry");
     return card.finish();
 }
 

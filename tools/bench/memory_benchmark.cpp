@@ -202,16 +202,16 @@ void score(Scorecard &card, const Readings &readings)
         card.notMeasured("memory of the book", "the book never opened every screen");
         return;
     }
-    card.atMost("resident memory after start (RSS)", medianOf(start->second, residentOf), 60, "MiB",
+    card.atMost("memory: RSS after start", medianOf(start->second, residentOf), 60, "MiB",
                 medianOf(reference, residentOf));
-    card.note("proportional memory after start (PSS)", medianOf(start->second, proportionalOf),
-              "MiB", medianOf(reference, proportionalOf));
-    card.ratioAtMost("resident memory, all ten screens / bare Qt (RSS)",
+    card.note("memory: PSS after start", medianOf(start->second, proportionalOf), "MiB",
+              medianOf(reference, proportionalOf));
+    card.ratioAtMost("memory: RSS, all ten screens / bare Qt window",
                      medianOf(all->second, residentOf), medianOf(reference, residentOf), 2.0,
                      "MiB");
-    card.note("proportional memory, all ten screens (PSS)", medianOf(all->second, proportionalOf),
-              "MiB", medianOf(reference, proportionalOf));
-    card.atMost("idle CPU, intro looping (% of a core)", medianOf(start->second, idleOf), 0.7, "%",
+    card.note("memory: PSS, all ten screens", medianOf(all->second, proportionalOf), "MiB",
+              medianOf(reference, proportionalOf));
+    card.atMost("idle CPU, intro looping (of one core)", medianOf(start->second, idleOf), 0.7, "%",
                 medianOf(reference, idleOf));
 }
 

@@ -95,6 +95,10 @@ public:
             pointer_.click(looks_.at(viewAfter(page, turn - 1)).next);
             if (!stage_.desktop().waitForWindow(screenName(to)) || !learnLook(viewAfter(to, turn)))
                 return false;
+            // A page that looked like the one before it could not be told from it on the screen.
+            if (looks_.at(viewAfter(to, turn)).pixels ==
+                looks_.at(viewAfter(page, turn - 1)).pixels)
+                return false;
             page = to;
         }
         test::stop(book_);
@@ -210,11 +214,9 @@ int main(int argc, char *argv[])
             card.notMeasured("page turn to pixels", "no page reached the screen");
             return card.finish();
         }
-        card.note("page turn to pixels, first turn (median)", summarise(times.firstMs).median,
-                  "ms");
-        card.below("page turn to pixels, repeat turn (median)", summarise(times.againMs).median, 16,
-                   "ms");
-        card.atMost("page turns that never reached the screen", times.lost, 0, "");
+        card.note("page turn to pixels, first turn", summarise(times.firstMs).median, "ms");
+        card.below("page turn to pixels, repeat turn", summarise(times.againMs).median, 16, "ms");
+        card.atMost("page turns: never reached the screen", times.lost, 0, "");
         return card.finish();
     });
 }

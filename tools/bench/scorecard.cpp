@@ -83,10 +83,10 @@ void Scorecard::add(Row row)
 
 int Scorecard::finish() const
 {
-    std::printf("\n%-52s %-16s %-16s %-8s %-14s %s\n", "measure", "tivak", "baseline", "ratio",
+    std::printf("\n%-58s %-12s %-12s %-7s %-12s %s\n", "measure", "tivak", "baseline", "ratio",
                 "goal", "met");
     for (const Row &row : rows_) {
-        std::printf("%-52s %-16s %-16s %-8s %-14s %s\n", row.measure.c_str(), row.value.c_str(),
+        std::printf("%-58s %-12s %-12s %-7s %-12s %s\n", row.measure.c_str(), row.value.c_str(),
                     row.baseline.c_str(), row.ratio.c_str(), row.goal.c_str(),
                     metText(row.met).c_str());
     }

@@ -34,6 +34,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
+constexpr int rounds = 2; // of the four series, one after the other
 constexpr int pressesAPage = 4;
 constexpr int pauseMs = 700; // longer than a clip, so that each press starts from silence
 constexpr double clipSeconds = 0.3;
@@ -156,8 +157,9 @@ void printRow(const char *label, const std::vector<double> &delays)
 void printDetails(const std::vector<Series> &series)
 {
     std::printf("Speaker click to first audible sample at the output, ms (every page, %d presses\n"
-                "a page, real program clicked through XTEST; timing within about 10 ms)\n",
-                pressesAPage);
+                "a page, %d starts of the book a series, real program clicked through XTEST;\n"
+                "timing within about 10 ms)\n",
+                pressesAPage, rounds);
     std::printf("  %-36s %5s %9s %9s %9s\n", "", "heard", "median", "p95", "worst");
     for (const Series &one : series) {
         std::printf("%s (%d presses not heard)\n", one.label.c_str(), one.notHeard);
@@ -165,9 +167,10 @@ void printDetails(const std::vector<Series> &series)
         printRow("later presses", one.laterMs);
     }
     std::printf("At rest (the realistic case, which the goals are for): nothing else plays on the\n"
-                "output; the recorder on its monitor still asks for 5 ms blocks, so that the\n"
-                "first sample can be timed. Kept awake: a stream of silence at a 5 ms pace plays\n"
-                "as well, as another program playing sound would.\n");
+                "output, as on a desktop where the book is the only program making sound; the\n"
+                "recorder on its monitor still asks for 5 ms blocks, so that the first sample can\n"
+                "be timed. Kept awake: a stream of silence also plays at a 5 ms pace, as another\n"
+                "program playing sound at low latency would.\n");
 }
 
 void score(Scorecard &card, const std::vector<Series> &series)
@@ -177,13 +180,13 @@ void score(Scorecard &card, const std::vector<Series> &series)
         const double first = summarise(one.firstMs).median;
         const double later = summarise(one.laterMs).median;
         if (!one.introSounding && !one.sinkAwake) {
-            card.atMost("first press on a new page, intro not playing" + how, first, 50, "ms");
-            card.atMost("later presses, click to first sample" + how, later, 15, "ms");
-            card.atMost("presses not heard" + how, one.notHeard, 0, "");
+            card.atMost("speaker: first press on a new page" + how, first, 50, "ms");
+            card.atMost("speaker: later presses" + how, later, 15, "ms");
         } else {
-            card.note("first press on a new page" + how, first, "ms");
-            card.note("later presses" + how, later, "ms");
+            card.note("speaker: first press on a new page" + how, first, "ms");
+            card.note("speaker: later presses" + how, later, "ms");
         }
+        card.atMost("speaker: presses not heard" + how, one.notHeard, 0, "");
     }
 }
 
@@ -207,15 +210,19 @@ int main(int argc, char *argv[])
     return runOnStage(argc, argv, name, [&](const BenchStage &stage) {
         if (!writeClips(stage))
             return failed(name, "cannot write clips (ffmpeg?)");
-        std::vector<Series> series{{"no intro, desktop at rest", false, false},
-                                   {"no intro, output kept awake", false, true},
-                                   {"intro sounding, desktop at rest", true, false},
-                                   {"intro sounding, output kept awake", true, true}};
-        for (Series &one : series) {
-            if (one.introSounding && !stage.writeIntro(120.0, introHertz))
-                return failed(name, "cannot write the intro");
-            if (!pressOnFreshBook(stage, one))
-                return 1;
+        std::vector<Series> series{{"no intro, at rest", false, false},
+                                   {"no intro, kept awake", false, true},
+                                   {"intro playing, at rest", true, false},
+                                   {"intro playing, kept awake", true, true}};
+        for (int round = 0; round < rounds; ++round) {
+            for (Series &one : series) {
+                const bool introReady =
+                    one.introSounding ? stage.writeIntro(120.0, introHertz) : stage.removeIntro();
+                if (!introReady)
+                    return failed(name, "cannot write or remove the intro");
+                if (!pressOnFreshBook(stage, one))
+                    return 1;
+            }
         }
         printDetails(series);
         Scorecard card(name);
