@@ -34,7 +34,7 @@ namespace {
 constexpr int runs = 3;
 constexpr int playersWithAllScreens = 27; // three for the start screen and each of eight pages
 constexpr int settleMs = 2000;
-constexpr int idleMs = 10000; // processor time is read over this stretch at rest
+constexpr int idleMs = 20000; // processor time is read over this stretch at rest (in 10 ms ticks)
 constexpr double introHertz = 440;
 constexpr char name[] = "memory benchmark";
 const QPoint startButton(240, 410); // "Ndûusko", from the start screen's client corner
@@ -186,9 +186,13 @@ void printProgramTable(const Readings &readings)
         const auto found = readings.find(label);
         if (found == readings.end())
             continue;
-        std::printf("%-30s %5zu %9.1f %9.1f %8.0f %8.2f%%\n", label, found->second.size(),
+        const std::string idle =
+            label == programs[2]
+                ? "-"
+                : std::to_string(medianOf(found->second, idleOf)).substr(0, 4) + "%";
+        std::printf("%-30s %5zu %9.1f %9.1f %8.0f %9s\n", label, found->second.size(),
                     medianOf(found->second, residentOf), medianOf(found->second, proportionalOf),
-                    medianOf(found->second, threadsOf), medianOf(found->second, idleOf));
+                    medianOf(found->second, threadsOf), idle.c_str());
     }
     std::printf("\n");
 }

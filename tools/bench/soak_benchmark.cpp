@@ -24,8 +24,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <vector>
 
 using namespace tivak;
 using namespace tivak::bench;
@@ -122,14 +124,28 @@ bool useDisplay(const test::DesktopSession &desktop, const QTemporaryDir &runtim
     return true;
 }
 
-int score(const ProcessStatus &warm, const ProcessStatus &last)
+// The most threads among the first or last few readings: a clip playing as a reading is taken
+// has threads of its own for a moment, which is no growth.
+int mostThreads(const std::vector<ProcessStatus> &readings, bool last)
 {
+    constexpr std::size_t few = 3;
+    const std::size_t from = last && readings.size() > few ? readings.size() - few : 0;
+    int most = 0;
+    for (std::size_t i = from; i < std::min(readings.size(), from + few); ++i)
+        most = std::max(most, readings[i].threads);
+    return most;
+}
+
+// The readings from the end of the warm-up on.
+int score(const std::vector<ProcessStatus> &readings)
+{
+    const ProcessStatus &warm = readings.front(), &last = readings.back();
     Scorecard card(name);
     card.below("soak: RSS growth after the first 1000 turns",
                100.0 * (last.residentMiB - warm.residentMiB) / warm.residentMiB, growthGoalPercent,
                "%");
-    card.atMost("soak: threads gained after the first 1000 turns", last.threads - warm.threads, 0,
-                "");
+    card.atMost("soak: threads gained after the first 1000 turns",
+                mostThreads(readings, true) - mostThreads(readings, false), 0, "");
     return card.finish();
 }
 
@@ -164,19 +180,17 @@ int main(int argc, char *argv[])
                 "threads");
     QElapsedTimer clock;
     clock.start();
-    std::optional<ProcessStatus> warm, last;
+    std::vector<ProcessStatus> readings; // from the end of the warm-up on
     for (int turn = 1; turn <= turns; ++turn) {
         soak.pressAndTurn(turn);
         if (turn % reportEvery != 0)
             continue;
-        last = processStatus();
-        if (!last)
+        const std::optional<ProcessStatus> now = processStatus();
+        if (!now)
             return 1;
-        printRow(turn, double(clock.elapsed()) / 1000.0, *last);
-        if (turn == warmUpTurns)
-            warm = last;
+        printRow(turn, double(clock.elapsed()) / 1000.0, *now);
+        if (turn >= warmUpTurns)
+            readings.push_back(*now);
     }
-    if (!warm || !last)
-        return 1;
-    return score(*warm, *last);
+    return readings.empty() ? 1 : score(readings);
 }
