@@ -208,10 +208,12 @@ void printDetails(const std::vector<Contender> &contenders)
     const SampleFigures reference = summarise(contenders.front().paintedMs);
     for (const Contender &contender : contenders) {
         const SampleFigures painted = summarise(contender.paintedMs);
-        std::printf("%-36s %5zu %8.1f %8.1f %8.1f %7.2fx %8.1f %8.1f\n", contender.label.c_str(),
+        const std::string intro =
+            contender.playsIntro ? withUnit(summarise(contender.introMs).median, "") : "-";
+        std::printf("%-36s %5zu %8.1f %8.1f %8.1f %7.2fx %8.1f %8s\n", contender.label.c_str(),
                     painted.count, painted.median, painted.p95, painted.worst,
                     reference.median > 0 ? painted.median / reference.median : 0.0,
-                    summarise(contender.firstChangeMs).median, summarise(contender.introMs).median);
+                    summarise(contender.firstChangeMs).median, intro.c_str());
     }
     std::printf("\"1st pix\": when the watched rows first changed; \"intro\": median of the starts "
                 "in which it was heard\n");

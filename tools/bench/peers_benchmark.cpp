@@ -2,11 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // Other children's programs measured the way the book is, so that its figures can be set beside
-// theirs: each program, the book and the bare Qt window are started on a private display with a private sound server, in turn with
-// the bare Qt window, and watched from outside. Figures: when the screen first changes, when it
-// first holds still for a second (the program drawn and ready to use, unless it animates without
-// pause), its resident and proportional memory after a minute, and its processor time over the
-// ten seconds after that. Nothing here is a goal: the figures are printed for comparison.
+// theirs: each program, the book and the bare Qt window are started on a private display with a
+// private sound server, in turn with the bare Qt window, and watched from outside. Figures: when
+// the screen first changes, when it first holds still for a second (the program drawn and ready to
+// use, unless it animates without pause), its resident and proportional memory after a minute, and
+// its processor time over the twenty seconds after that. Nothing here is a goal: the figures are
+// printed for comparison.
 //
 //   peers_benchmark LABEL=PROGRAM ...   (for example GCompris=/usr/games/gcompris-qt)
 #include "bench_stage.h"
@@ -35,7 +36,7 @@ constexpr int screenHeight = 1080;
 constexpr int stillMs = 1000; // how long the screen holds still when the program is ready
 constexpr int readyTimeoutMs = 30000;
 constexpr int restMs = 60000; // memory is read after a minute
-constexpr int idleMs = 10000;
+constexpr int idleMs = 20000;
 constexpr char name[] = "peers benchmark";
 
 struct Peer
@@ -146,6 +147,10 @@ int main(int argc, char *argv[])
     return runOnStage(argc, argv, name, [&](const BenchStage &stage) {
         if (!stage.writeIntro(5.0))
             return failed(name, "cannot write the intro clip (ffmpeg?)");
+        // Nothing else plays on the output, as on a desktop at rest: another stream would set
+        // its pace, and with it how often each program has to wake to feed it.
+        if (!stage.letSinkIdle())
+            return failed(name, "cannot stop the sound server's stream of silence");
         std::vector<Peer> peers{{"bare Qt window (picture)", MINIMAL_WINDOW_EXECUTABLE},
                                 {"tivak", TIVAK_EXECUTABLE}};
         for (const QString &argument : QCoreApplication::arguments().mid(1)) {

@@ -48,7 +48,7 @@ done
 echo
 echo "== every goal (medians; $(nproc) processors, load average $(cut -d' ' -f1-3 /proc/loadavg))"
 awk -F '\t' '
-    BEGIN { printf "%-58s | %-12s | %-12s | %-7s | %-12s | %s\n", "measure", "tîvak", "baseline", "ratio", "goal", "met/missed" }
+    BEGIN { printf "%-58s | %-13s | %-12s | %-7s | %-12s | %s\n", "measure", "tîvak", "baseline", "ratio", "goal", "met/missed" }
     { printf "%-58s | %-12s | %-12s | %-7s | %-12s | %s\n", $1, $2, $3, $4, $5, $6 }
     $6 == "MISSED" { missed++ }
     END { if (missed) printf "%d goal(s) missed\n", missed; else print "every goal met" }

@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <string>
 #include <vector>
 
 using namespace tivak;
@@ -36,7 +37,10 @@ namespace {
 
 constexpr int turns = 10000; // each turn follows a speaker press: as many presses as turns
 constexpr int reportEvery = 1000;
-constexpr int warmUpTurns = 1000; // every page made and every player used many times by then
+// Every page is made and every player has played many times within the first thousand turns; on
+// X, memory goes on settling over the next thousand (the allocator's arenas, the X connection's
+// and the fonts' caches), and is flat from then on unless something leaks.
+constexpr int warmUpTurns = 2000;
 constexpr int playOutEvery = 100; // now and then a clip plays to its end before the page turns
 constexpr int playOutMs = 400;
 constexpr double clipSeconds = 0.25;
@@ -141,10 +145,11 @@ int score(const std::vector<ProcessStatus> &readings)
 {
     const ProcessStatus &warm = readings.front(), &last = readings.back();
     Scorecard card(name);
-    card.below("soak: RSS growth after the first 1000 turns",
+    const std::string after = " after the first " + std::to_string(warmUpTurns) + " turns";
+    card.below("soak: RSS growth" + after,
                100.0 * (last.residentMiB - warm.residentMiB) / warm.residentMiB, growthGoalPercent,
                "%");
-    card.atMost("soak: threads gained after the first 1000 turns",
+    card.atMost("soak: threads gained" + after,
                 mostThreads(readings, true) - mostThreads(readings, false), 0, "");
     return card.finish();
 }

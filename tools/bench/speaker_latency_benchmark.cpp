@@ -210,10 +210,10 @@ int main(int argc, char *argv[])
     return runOnStage(argc, argv, name, [&](const BenchStage &stage) {
         if (!writeClips(stage))
             return failed(name, "cannot write clips (ffmpeg?)");
-        std::vector<Series> series{{"no intro, at rest", false, false},
-                                   {"no intro, kept awake", false, true},
-                                   {"intro playing, at rest", true, false},
-                                   {"intro playing, kept awake", true, true}};
+        std::vector<Series> series{{"at rest, no intro", false, false},
+                                   {"kept awake, no intro", false, true},
+                                   {"at rest, intro", true, false},
+                                   {"kept awake, intro", true, true}};
         for (int round = 0; round < rounds; ++round) {
             for (Series &one : series) {
                 const bool introReady =
