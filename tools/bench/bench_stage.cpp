@@ -7,9 +7,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
+#include <QThread>
+#include <csignal>
 #include <cstdio>
 #include <unistd.h>
 
@@ -52,19 +56,57 @@ bool BenchStage::writeClip(const QString &relativePath, const std::vector<test::
     return QDir().mkpath(QFileInfo(path).path()) && test::writeToneClip(path, tones, withVideo);
 }
 
+namespace {
+constexpr char introPath[] = "c/Program files (x86)/Tivak/2020.mp4";
+} // namespace
+
 bool BenchStage::writeIntro(double seconds, double hertz) const
 {
-    return writeClip("c/Program files (x86)/Tivak/2020.mp4", {{hertz, seconds}}, true);
+    return writeClip(introPath, {{hertz, seconds}}, true);
 }
 
-void BenchStage::launch(QProcess &process, const QString &program) const
+bool BenchStage::removeIntro() const
+{
+    const QString path = QDir(mount_.path()).filePath(introPath);
+    return !QFileInfo::exists(path) || QFile::remove(path);
+}
+
+void BenchStage::launch(QProcess &process, const QString &program,
+                        const QProcessEnvironment &also) const
 {
     QProcessEnvironment environment = desktop_->environment();
+    for (const QString &name : also.keys())
+        environment.insert(name, also.value(name));
     environment.insert("XDG_RUNTIME_DIR", runtime_.path()); // Qt wants one, private to its user
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start("unshare", test::withOwnInstallFolders(mount_.path(), program));
     process.waitForStarted();
+}
+
+bool BenchStage::letSinkIdle() const
+{
+    QProcess pactl;
+    pactl.start("pactl", {"list", "sink-inputs"});
+    if (!pactl.waitForFinished(5000) || pactl.exitCode() != 0)
+        return false;
+    // One block a stream, with the process that plays it among its properties:
+    // application.name = "tivak-test-silence" ... application.process.id = "1234". That process is
+    // the sound server's helper, started by this one; pactl cannot end a stream itself.
+    const QRegularExpression processId(R"re(application\.process\.id = "(\d+)")re");
+    for (const QString &stream : QString::fromUtf8(pactl.readAllStandardOutput())
+                                     .split("Sink Input #", Qt::SkipEmptyParts)) {
+        const QRegularExpressionMatch player = processId.match(stream);
+        if (stream.contains("tivak-test-silence") && player.hasMatch())
+            ::kill(pid_t(player.captured(1).toInt()), SIGTERM);
+    }
+    QThread::msleep(500); // the output slows to its idle pace
+    return true;
+}
+
+bool BenchStage::wakeSink() const
+{
+    return sound_->start();
 }
 
 std::optional<test::DesktopSession::Window> BenchStage::waitForStartScreen() const

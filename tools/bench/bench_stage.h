@@ -46,11 +46,22 @@ public:
     // Writes the intro, as one tone with a picture, in the install folder the stage's /mnt holds
     // first, "C:\Program files (x86)\Tivak\" (the first one is the book's data folder).
     bool writeIntro(double seconds, double hertz = 440) const;
+    // Takes the intro away again: the book starts silent.
+    bool removeIntro() const;
 
     // Starts a program on the display, with the clip folder as its /mnt and an empty data folder
     // (no recording installed on this machine is heard). Every program is started the same way,
     // so that what surrounds the start costs each of them the same.
-    void launch(QProcess &process, const QString &program) const;
+    // Variables given in addition are set in its environment too.
+    void launch(QProcess &process, const QString &program,
+                const QProcessEnvironment &also = {}) const;
+
+    // The sound server's output is kept running at a 5 ms pace by a stream of silence, as when
+    // another program is playing sound at low latency. Letting it idle ends that stream, so that
+    // only the book's streams and the recorder are on it, as on a desktop where nothing else
+    // plays; waking it starts the server again with its stream of silence.
+    bool letSinkIdle() const;
+    bool wakeSink() const;
     // Waits until the book started here shows its start screen maximised; none if it does not.
     std::optional<test::DesktopSession::Window> waitForStartScreen() const;
 

@@ -1,10 +1,13 @@
 // SPDX-FileCopyrightText: 2026 The tîvak developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// How much memory and how many threads the book holds with all ten screens made (and so 27
-// players), against the smallest Qt Widgets program that shows a picture maximised. Both run as
-// a reader meets them, on a private display with the intro sounding, and are read from outside
-// (/proc/<pid>/status). Then, in this process, what idle and playing players cost in threads.
+// How much memory and how many threads the book holds just after it started and with all ten
+// screens made (and so 27 players), against the smallest Qt Widgets program that shows a picture
+// maximised, and how much processor time it uses at rest with its intro looping. Both run as a
+// reader meets them, on a private display, in turn, and are read from outside (/proc/<pid>): the
+// resident set, and the proportional set, which shares what several processes map (libraries, the
+// X server's window buffers) among them. Nothing but the book plays on the sound server's output,
+// as on a desktop at rest. Then, in this process, what idle and playing players cost in threads.
 #include "bench_stage.h"
 #include "child_process.h"
 #include "gst_player_factory.h"
@@ -12,10 +15,12 @@
 #include "player_profile.h"
 #include "process_status.h"
 #include "sample_figures.h"
+#include "scorecard.h"
 #include "x_pointer.h"
 
 #include <QCoreApplication>
 #include <QTest>
+#include <QThread>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -29,6 +34,9 @@ namespace {
 constexpr int runs = 3;
 constexpr int playersWithAllScreens = 27; // three for the start screen and each of eight pages
 constexpr int settleMs = 2000;
+constexpr int idleMs = 20000; // processor time is read over this stretch at rest (in 10 ms ticks)
+constexpr double introHertz = 440;
+constexpr char name[] = "memory benchmark";
 const QPoint startButton(240, 410); // "Ndûusko", from the start screen's client corner
 const QPoint suMenu(12, 10);        // "Su", the about box
 constexpr Rect nextButton{13560, 8400, 735, 495};
@@ -38,6 +46,7 @@ struct Reading
 {
     ProcessStatus status;
     MemoryBreakdown breakdown;
+    double idlePercent = 0.0; // of one processor, at rest; for the start screen and the yardstick
 };
 using Readings = std::map<std::string, std::vector<Reading>>;
 const char *const programs[] = {"minimal Qt window (picture)", "tivak, start screen only",
@@ -56,7 +65,8 @@ public:
         QProcess program;
         stage_.launch(program, QStringLiteral(MINIMAL_WINDOW_EXECUTABLE));
         const bool shown = stage_.desktop().waitForWindow("minimal window", 20000).has_value();
-        return shown && read(program, "minimal Qt window (picture)", readings) && stopped(program);
+        return shown && read(program, "minimal Qt window (picture)", readings, true) &&
+               stopped(program);
     }
 
     bool measureBook(Readings &readings)
@@ -64,7 +74,7 @@ public:
         QProcess book;
         stage_.launch(book, QStringLiteral(TIVAK_EXECUTABLE));
         const std::optional<test::DesktopSession::Window> start = stage_.waitForStartScreen();
-        if (!start || !read(book, "tivak, start screen only", readings))
+        if (!start || !read(book, "tivak, start screen only", readings, true) || !introLoops())
             return stopped(book) && false;
         const bool allMade = openEveryScreen(*start);
         return allMade && read(book, "tivak, all ten screens", readings) && stopped(book);
@@ -87,15 +97,40 @@ private:
         return desktop.waitForWindow("frmAbout").has_value();
     }
 
-    static bool read(const QProcess &program, const std::string &label, Readings &readings)
+    static bool read(const QProcess &program, const std::string &label, Readings &readings,
+                     bool readIdle = false)
     {
         QTest::qWait(settleMs);
         const auto pid = pid_t(program.processId());
         const auto status = processStatus(pid);
         const auto breakdown = memoryBreakdown(pid);
-        if (status && breakdown)
-            readings[label].push_back({*status, *breakdown});
-        return status && breakdown;
+        if (!status || !breakdown)
+            return false;
+        Reading reading{*status, *breakdown};
+        if (readIdle) {
+            QThread::msleep(idleMs); // nothing of this process runs meanwhile
+            const auto later = processStatus(pid);
+            if (!later)
+                return false;
+            reading.idlePercent = 100.0 * (later->cpuSeconds - status->cpuSeconds) * 1000 / idleMs;
+        }
+        readings[label].push_back(reading);
+        return true;
+    }
+
+    // The intro, five seconds long, is still sounding after the stretch at rest: it loops. The
+    // recorder listens only now, so that it did not set the output's pace meanwhile.
+    bool introLoops() const
+    {
+        if (!stage_.sound().startRecording())
+            return false;
+        QTest::qWait(1500);
+        const test::SoundRecording heard = stage_.sound().stopRecording();
+        const bool loops = heard.toneDb(introHertz, 0.2, heard.duration()) > -40;
+        if (!loops)
+            std::fprintf(stderr, "%s: the intro was not heard after %d ms\n", name,
+                         settleMs + idleMs);
+        return loops;
     }
 
     static bool stopped(QProcess &program)
@@ -124,33 +159,64 @@ double residentOf(const Reading &reading)
     return reading.status.residentMiB;
 }
 
+double proportionalOf(const Reading &reading)
+{
+    return reading.status.proportionalMiB;
+}
+
 double threadsOf(const Reading &reading)
 {
     return reading.status.threads;
 }
 
+double idleOf(const Reading &reading)
+{
+    return reading.idlePercent;
+}
+
 void printProgramTable(const Readings &readings)
 {
-    const auto &reference = readings.at(programs[0]);
-    const double referenceMiB = medianOf(reference, residentOf);
-    const double referenceThreads = medianOf(reference, threadsOf);
-    std::printf("Resident memory and threads, read from /proc/<pid>/status after %d ms at rest\n"
-                "(median of %d runs; the intro is sounding in the book)\n",
-                settleMs, runs);
-    std::printf("%-30s %5s %10s %8s %8s %14s\n", "program", "runs", "VmRSS MiB", "ratio", "threads",
-                "extra threads");
+    std::printf(
+        "Memory (/proc/<pid>/smaps_rollup) and threads after %d ms at rest; processor time\n"
+        "over the next %d ms (median of %d runs; the intro is looping in the book)\n",
+        settleMs, idleMs, runs);
+    std::printf("%-30s %5s %9s %9s %8s %9s\n", "program", "runs", "RSS MiB", "PSS MiB", "threads",
+                "idle CPU");
     for (const char *label : programs) {
         const auto found = readings.find(label);
         if (found == readings.end())
             continue;
-        const double mib = medianOf(found->second, residentOf);
-        const double threads = medianOf(found->second, threadsOf);
-        std::printf("%-30s %5zu %10.1f %7.2fx %8.0f %14.0f\n", label, found->second.size(), mib,
-                    mib / referenceMiB, threads, threads - referenceThreads);
+        const std::string idle =
+            label == programs[2]
+                ? "-"
+                : std::to_string(medianOf(found->second, idleOf)).substr(0, 4) + "%";
+        std::printf("%-30s %5zu %9.1f %9.1f %8.0f %9s\n", label, found->second.size(),
+                    medianOf(found->second, residentOf), medianOf(found->second, proportionalOf),
+                    medianOf(found->second, threadsOf), idle.c_str());
     }
-    std::printf("goal with all ten screens: VmRSS <= 2x the minimal window's, extra threads <= %d "
-                "(one a player)\n\n",
-                playersWithAllScreens);
+    std::printf("\n");
+}
+
+void score(Scorecard &card, const Readings &readings)
+{
+    const auto &reference = readings.at(programs[0]);
+    const auto start = readings.find(programs[1]);
+    const auto all = readings.find(programs[2]);
+    if (start == readings.end() || all == readings.end()) {
+        card.notMeasured("memory of the book", "the book never opened every screen");
+        return;
+    }
+    card.atMost("memory: RSS after start", medianOf(start->second, residentOf), 60, "MiB",
+                medianOf(reference, residentOf));
+    card.note("memory: PSS after start", medianOf(start->second, proportionalOf), "MiB",
+              medianOf(reference, proportionalOf));
+    card.ratioAtMost("memory: RSS, all ten screens / bare Qt window",
+                     medianOf(all->second, residentOf), medianOf(reference, residentOf), 2.0,
+                     "MiB");
+    card.note("memory: PSS, all ten screens", medianOf(all->second, proportionalOf), "MiB",
+              medianOf(reference, proportionalOf));
+    card.atMost("idle CPU, intro looping (of one core)", medianOf(start->second, idleOf), 0.7, "%",
+                medianOf(reference, idleOf));
 }
 
 void printBreakdownTable(const Readings &readings)
@@ -207,10 +273,11 @@ void printPlayerThreads(const BenchStage &stage)
 
 int main(int argc, char *argv[])
 {
-    constexpr char name[] = "memory benchmark";
     return runOnStage(argc, argv, name, [&](const BenchStage &stage) {
-        if (!stage.writeIntro(5.0))
+        if (!stage.writeIntro(5.0, introHertz))
             return failed(name, "cannot write the intro clip (ffmpeg?)");
+        if (!stage.letSinkIdle())
+            return failed(name, "cannot stop the sound server's stream of silence");
         MemoryRuns memory(stage);
         Readings readings;
         for (int run = 0; run < runs; ++run) {
@@ -222,6 +289,8 @@ int main(int argc, char *argv[])
         printProgramTable(readings);
         printBreakdownTable(readings);
         printPlayerThreads(stage);
-        return 0;
+        Scorecard card(name);
+        score(card, readings);
+        return card.finish();
     });
 }

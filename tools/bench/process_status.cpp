@@ -4,31 +4,76 @@
 #include "process_status.h"
 
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <unistd.h>
 
 namespace tivak::bench {
 
-std::optional<ProcessStatus> processStatus(pid_t pid)
+namespace {
+
+std::string procFile(pid_t pid, const char *name)
 {
-    std::ifstream status(pid == 0 ? std::string("/proc/self/status")
-                                  : "/proc/" + std::to_string(pid) + "/status");
-    if (!status)
-        return std::nullopt;
-    ProcessStatus figures;
-    bool sawResident = false, sawThreads = false;
-    for (std::string field; status >> field;) {
-        if (field == "VmRSS:") {
-            double kilobytes = 0;
-            status >> kilobytes;
+    return (pid == 0 ? std::string("/proc/self/") : "/proc/" + std::to_string(pid) + "/") + name;
+}
+
+// Reads "Field:   value" lines; true when every wanted field was there.
+bool readMemory(pid_t pid, ProcessStatus &figures)
+{
+    std::ifstream rollup(procFile(pid, "smaps_rollup"));
+    bool sawResident = false, sawProportional = false;
+    for (std::string field; rollup >> field;) {
+        double kilobytes = 0;
+        if (field == "Rss:" && rollup >> kilobytes) {
             figures.residentMiB = kilobytes / 1024.0;
             sawResident = true;
-        } else if (field == "Threads:") {
-            status >> figures.threads;
-            sawThreads = true;
+        } else if (field == "Pss:" && rollup >> kilobytes) {
+            figures.proportionalMiB = kilobytes / 1024.0;
+            sawProportional = true;
         }
     }
-    if (!sawResident || !sawThreads)
-        return std::nullopt; // a process that has become a zombie no longer has memory figures
+    return sawResident && sawProportional;
+}
+
+bool readThreads(pid_t pid, ProcessStatus &figures)
+{
+    std::ifstream status(procFile(pid, "status"));
+    for (std::string field; status >> field;) {
+        if (field == "Threads:")
+            return bool(status >> figures.threads);
+    }
+    return false;
+}
+
+// Fields 14 and 15 of /proc/<pid>/stat, in clock ticks; the name in field 2 may hold spaces, so
+// the fields are counted from its closing parenthesis.
+bool readProcessorTime(pid_t pid, ProcessStatus &figures)
+{
+    std::ifstream stat(procFile(pid, "stat"));
+    std::string line;
+    std::getline(stat, line);
+    const auto nameEnd = line.rfind(')');
+    if (nameEnd == std::string::npos)
+        return false;
+    std::istringstream fields(line.substr(nameEnd + 1));
+    std::string skipped;
+    for (int field = 3; field < 14; ++field)
+        fields >> skipped;
+    double user = 0, system = 0;
+    if (!(fields >> user >> system))
+        return false;
+    figures.cpuSeconds = (user + system) / double(sysconf(_SC_CLK_TCK));
+    return true;
+}
+
+} // namespace
+
+std::optional<ProcessStatus> processStatus(pid_t pid)
+{
+    ProcessStatus figures;
+    // A process that has become a zombie no longer has memory figures.
+    if (!readMemory(pid, figures) || !readThreads(pid, figures) || !readProcessorTime(pid, figures))
+        return std::nullopt;
     return figures;
 }
 

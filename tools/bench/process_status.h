@@ -8,12 +8,17 @@
 
 namespace tivak::bench {
 
-// How much memory a running process holds and how many threads it runs, as the kernel counts
-// them in /proc/<pid>/status (VmRSS and Threads).
+// How much memory a running process holds, how many threads it runs and how much processor time
+// it has used, as the kernel counts them: resident and proportional set size from
+// /proc/<pid>/smaps_rollup (the proportional size shares each page among the processes that map
+// it, so that shared libraries and buffers shared with the X server are not counted whole),
+// threads from /proc/<pid>/status, user and system time of all its threads from /proc/<pid>/stat.
 struct ProcessStatus
 {
     double residentMiB = 0.0;
+    double proportionalMiB = 0.0;
     int threads = 0;
+    double cpuSeconds = 0.0;
 };
 
 // The status of the process with that id, or of this process when the id is 0; none when the

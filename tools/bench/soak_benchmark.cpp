@@ -3,13 +3,16 @@
 
 // A long session with the book: many thousands of page turns and speaker presses on the real
 // page screens in this process, with real players playing tone clips through a private sound
-// server, on Qt's offscreen platform. Prints the resident memory and threads as it goes; they
-// should level off once every page has been made and every player has played.
+// server, on a private X display with a window manager (Qt's xcb platform, as on a desktop).
+// Prints the resident memory and threads as it goes; they should level off once every page has
+// been made and every player has played.
 #include "catalogue.h"
+#include "desktop_session.h"
 #include "gst_player_factory.h"
 #include "page_screen.h"
 #include "platform_chatter.h"
 #include "process_status.h"
+#include "scorecard.h"
 #include "screen_registry.h"
 #include "sound_server.h"
 #include "tone_clip.h"
@@ -21,8 +24,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <string>
+#include <vector>
 
 using namespace tivak;
 using namespace tivak::bench;
@@ -31,10 +37,15 @@ namespace {
 
 constexpr int turns = 10000; // each turn follows a speaker press: as many presses as turns
 constexpr int reportEvery = 1000;
-constexpr int warmUpTurns = 1000; // every page made and every player used many times by then
+// Every page is made and every player has played many times within the first thousand turns; on
+// X, memory goes on settling over the next thousand (the allocator's arenas, the X connection's
+// and the fonts' caches), and is flat from then on unless something leaks.
+constexpr int warmUpTurns = 2000;
 constexpr int playOutEvery = 100; // now and then a clip plays to its end before the page turns
 constexpr int playOutMs = 400;
 constexpr double clipSeconds = 0.25;
+constexpr double growthGoalPercent = 5;
+constexpr char name[] = "soak benchmark";
 
 QString text(std::string_view s)
 {
@@ -99,27 +110,70 @@ private:
 
 void printRow(int turn, double seconds, const ProcessStatus &status)
 {
-    std::printf("%8d %8d %9.1f %10.1f %8d\n", turn, turn, seconds, status.residentMiB,
-                status.threads);
+    std::printf("%8d %8d %9.1f %10.1f %10.1f %8d\n", turn, turn, seconds, status.residentMiB,
+                status.proportionalMiB, status.threads);
     std::fflush(stdout);
+}
+
+// The display's variables for this process, so that Qt opens its windows there.
+bool useDisplay(const test::DesktopSession &desktop, const QTemporaryDir &runtime)
+{
+    if (!desktop.isRunning() || !runtime.isValid())
+        return false;
+    const QProcessEnvironment environment = desktop.environment();
+    for (const QString &variable : environment.keys())
+        qputenv(variable.toLocal8Bit().constData(), environment.value(variable).toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    return true;
+}
+
+// The most threads among the first or last few readings: a clip playing as a reading is taken
+// has threads of its own for a moment, which is no growth.
+int mostThreads(const std::vector<ProcessStatus> &readings, bool last)
+{
+    constexpr std::size_t few = 3;
+    const std::size_t from = last && readings.size() > few ? readings.size() - few : 0;
+    int most = 0;
+    for (std::size_t i = from; i < std::min(readings.size(), from + few); ++i)
+        most = std::max(most, readings[i].threads);
+    return most;
+}
+
+// The readings from the end of the warm-up on.
+int score(const std::vector<ProcessStatus> &readings)
+{
+    const ProcessStatus &warm = readings.front(), &last = readings.back();
+    Scorecard card(name);
+    const std::string after = " after the first " + std::to_string(warmUpTurns) + " turns";
+    card.below("soak: RSS growth" + after,
+               100.0 * (last.residentMiB - warm.residentMiB) / warm.residentMiB, growthGoalPercent,
+               "%");
+    card.atMost("soak: threads gained" + after,
+                mostThreads(readings, true) - mostThreads(readings, false), 0, "");
+    return card.finish();
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const test::DesktopSession desktop;
+    const QTemporaryDir runtime; // Qt wants a runtime folder private to its user
+    if (!useDisplay(desktop, runtime)) {
+        std::fprintf(stderr, "%s: no virtual display: %s\n", name, qPrintable(desktop.failure()));
+        return 1;
+    }
     dropPlatformChatter();
     QApplication app(argc, argv);
     const test::SoundServer sound;
     if (!sound.isRunning()) {
-        std::fprintf(stderr, "soak benchmark: no sound server: %s\n", qPrintable(sound.failure()));
+        std::fprintf(stderr, "%s: no sound server: %s\n", name, qPrintable(sound.failure()));
         return 1;
     }
     const QTemporaryDir mount;
     if (!mount.isValid() || !writeClips(mount)) {
-        std::fprintf(stderr, "soak benchmark: cannot write the clips (ffmpeg?)\n");
+        std::fprintf(stderr, "%s: cannot write the clips (ffmpeg?)\n", name);
         return 1;
     }
     const PlayerFactory players = gstPlayerFactory(allUnder(mount.path().toStdString()));
@@ -127,24 +181,21 @@ int main(int argc, char *argv[])
 
     std::printf("Soak: speaker presses and page turns on real pages and players (%s platform)\n",
                 qPrintable(QGuiApplication::platformName()));
-    std::printf("%8s %8s %9s %10s %8s\n", "presses", "turns", "seconds", "VmRSS MiB", "threads");
+    std::printf("%8s %8s %9s %10s %10s %8s\n", "presses", "turns", "seconds", "RSS MiB", "PSS MiB",
+                "threads");
     QElapsedTimer clock;
     clock.start();
-    std::optional<ProcessStatus> warm, last;
+    std::vector<ProcessStatus> readings; // from the end of the warm-up on
     for (int turn = 1; turn <= turns; ++turn) {
         soak.pressAndTurn(turn);
         if (turn % reportEvery != 0)
             continue;
-        last = processStatus();
-        if (!last)
+        const std::optional<ProcessStatus> now = processStatus();
+        if (!now)
             return 1;
-        printRow(turn, double(clock.elapsed()) / 1000.0, *last);
-        if (turn == warmUpTurns)
-            warm = last;
+        printRow(turn, double(clock.elapsed()) / 1000.0, *now);
+        if (turn >= warmUpTurns)
+            readings.push_back(*now);
     }
-    const double growth = 100.0 * (last->residentMiB - warm->residentMiB) / warm->residentMiB;
-    std::printf("after the first %d turns to the end: VmRSS %+.1f %%, threads %+d\n", warmUpTurns,
-                growth, last->threads - warm->threads);
-    std::printf("goal: VmRSS growth < 5 %%, thread count flat\n");
-    return 0;
+    return readings.empty() ? 1 : score(readings);
 }

@@ -1,15 +1,24 @@
 // SPDX-FileCopyrightText: 2026 The tîvak developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// How soon a reader hears a speaker button: the real program on a private display, its speakers
-// on page 1 clicked with the mouse, and the sound server's output recorded. The figure is the
-// time from the button's release to the first audible sample of the clip at the sink. It is
-// measured twice: without the intro, where each clip rises from silence, and with the intro
-// sounding at its volume of 30 under the clips, which are then told apart by their loudness.
+// How soon a reader hears a speaker button: the real program on a private display, the speakers
+// of every page clicked with the mouse page after page, and the sound server's output recorded
+// from its monitor. The figure is the time from the button's release to the clip's first audible
+// sample at the output. The first press on each page (whose players are new) and the later ones
+// are counted apart.
+//
+// Each series is measured twice. On a desktop at rest (the realistic case, which the goals are
+// for) nothing else plays: the output has only the book's streams and the recorder on it. With
+// the output kept awake, a stream of silence asks it for a 5 ms pace, as another program playing
+// at low latency would; that is the best a reader can meet. And each is measured without the
+// intro, where each clip rises from silence, and with the intro sounding at its volume of 30
+// under the clips, which are then told apart by their loudness.
 #include "bench_stage.h"
 #include "catalogue.h"
 #include "child_process.h"
+#include "page_window.h"
 #include "sample_figures.h"
+#include "scorecard.h"
 #include "x_pointer.h"
 
 #include <QCoreApplication>
@@ -17,7 +26,7 @@
 #include <chrono>
 #include <cstdio>
 #include <optional>
-#include <span>
+#include <string>
 
 using namespace tivak;
 using namespace tivak::bench;
@@ -25,48 +34,32 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int presses = 20;
+constexpr int rounds = 2; // of the four series, one after the other
+constexpr int pressesAPage = 4;
 constexpr int pauseMs = 700; // longer than a clip, so that each press starts from silence
 constexpr double clipSeconds = 0.3;
 constexpr double latestHeard = 1.0; // s after a press; later counts as not heard
 constexpr double toneHertz = 1000, introHertz = 440;
 // Tone clips peak at half of full scale (-6 dB); the intro at volume 30 peaks near -16.5 dB.
 constexpr double clipAboveIntroDb = -12;
+const QPoint startButton(240, 410); // "Ndûusko", from the start screen's client corner
+constexpr char name[] = "speaker latency benchmark";
+
+struct Press
+{
+    Clock::time_point released;
+    bool firstOnPage;
+};
 
 // One series of presses on a freshly started book.
 struct Series
 {
-    const char *label;
+    std::string label;
     bool introSounding;
-    std::vector<std::optional<double>> delaysMs{};
+    bool sinkAwake;
+    std::vector<double> firstMs{}, laterMs{};
+    int notHeard = 0;
 };
-const QPoint startButton(240, 410); // "Ndûusko", from the start screen's client corner
-
-// The delay of each press in ms, in the order of the presses; none for a press not heard.
-std::vector<std::optional<double>> delaysMs(const test::SoundRecording &heard,
-                                            const std::vector<Clock::time_point> &releases,
-                                            bool introSounding)
-{
-    const double aboveDb = introSounding ? clipAboveIntroDb : test::SoundRecording::silenceDb;
-    std::vector<std::optional<double>> delays;
-    for (const Clock::time_point release : releases) {
-        const double at = heard.secondsAt(release);
-        const std::optional<double> sound = heard.firstSound(at, aboveDb);
-        delays.push_back(sound && *sound < at + latestHeard ? std::optional(1000.0 * (*sound - at))
-                                                            : std::nullopt);
-    }
-    return delays;
-}
-
-std::vector<double> heardOnly(std::span<const std::optional<double>> delays)
-{
-    std::vector<double> heard;
-    for (const std::optional<double> &delay : delays) {
-        if (delay)
-            heard.push_back(*delay);
-    }
-    return heard;
-}
 
 class SpeakerLatency
 {
@@ -82,93 +75,158 @@ public:
         const auto start = stage_.waitForStartScreen();
         if (!start)
             return false;
+        QTest::qWait(500);
         pointer_.click(start->client.topLeft() + startButton);
-        page_ = stage_.desktop().waitForWindow("Form1");
+        return waitForPage(1);
+    }
+
+    // Presses the speakers of every page in turn, turning to the next page in between; returns
+    // each press as the button went up.
+    std::vector<Press> pressEveryPage()
+    {
+        std::vector<Press> presses;
+        for (int page = 1; page <= catalogue::pageCount; ++page) {
+            const auto speakers = catalogue::hotspots(page);
+            for (int i = 0; i < pressesAPage; ++i) {
+                const catalogue::HotspotEntry &speaker = speakers[std::size_t(i) % speakers.size()];
+                presses.push_back(
+                    {pointer_.click(middleOnScreen(speaker.rect, page_->client.topLeft())),
+                     i == 0});
+                QTest::qWait(pauseMs); // keeps the recording's clock fed meanwhile
+            }
+            if (page == catalogue::pageCount)
+                break;
+            pointer_.click(middleOnScreen(page_window::nextButton, page_->client.topLeft()));
+            if (!waitForPage(page + 1))
+                break;
+        }
+        return presses;
+    }
+
+private:
+    bool waitForPage(int page)
+    {
+        page_ = stage_.desktop().waitForWindow(QStringLiteral("Form%1").arg(page));
         QTest::qWait(500);
         return page_.has_value();
     }
 
-    // Presses the page's speakers in turn; returns the moments the button went up.
-    std::vector<Clock::time_point> pressSpeakers()
-    {
-        const auto speakers = catalogue::hotspots(1);
-        std::vector<Clock::time_point> releases;
-        for (int i = 0; i < presses; ++i) {
-            const catalogue::HotspotEntry &speaker = speakers[std::size_t(i) % speakers.size()];
-            releases.push_back(
-                pointer_.click(middleOnScreen(speaker.rect, page_->client.topLeft())));
-            QTest::qWait(pauseMs); // keeps the recording's clock fed meanwhile
-        }
-        return releases;
-    }
-
-private:
     const BenchStage &stage_;
     XPointer pointer_;
     QProcess book_;
     std::optional<test::DesktopSession::Window> page_;
 };
 
-void printRow(const char *label, std::span<const std::optional<double>> delays)
+void sortDelays(const test::SoundRecording &heard, const std::vector<Press> &presses,
+                Series &series)
 {
-    const SampleFigures figures = summarise(heardOnly(delays));
-    std::printf("%-40s %3zu/%-2zu %9.1f %9.1f %9.1f\n", label, figures.count, delays.size(),
-                figures.median, figures.p95, figures.worst);
-}
-
-void printTable(const std::vector<Series> &series)
-{
-    std::printf("Speaker click to first audible sample at the sink, ms (page 1, %d presses a\n"
-                "series, real program clicked through XTEST; timing within about 10 ms)\n",
-                presses);
-    std::printf("%-40s %6s %9s %9s %9s\n", "", "heard", "median", "p95", "worst");
-    for (const Series &one : series) {
-        printRow(one.label, one.delaysMs);
-        const std::span<const std::optional<double>> delays(one.delaysMs);
-        printRow("  presses after the first", delays.subspan(1));
-        printRow("  first press on the new page", delays.first(1));
+    const double aboveDb =
+        series.introSounding ? clipAboveIntroDb : test::SoundRecording::silenceDb;
+    for (const Press &press : presses) {
+        const double at = heard.secondsAt(press.released);
+        const std::optional<double> sound = heard.firstSound(at, aboveDb);
+        if (!sound || *sound > at + latestHeard)
+            ++series.notHeard;
+        else
+            (press.firstOnPage ? series.firstMs : series.laterMs).push_back(1000 * (*sound - at));
     }
-    std::printf("goal: median < 100 ms, p95 < 150 ms\n");
 }
 
 // Starts the book, opens page 1 and presses its speakers while the sound server is recorded.
 bool pressOnFreshBook(const BenchStage &stage, Series &series)
 {
+    if (!(series.sinkAwake ? stage.wakeSink() : stage.letSinkIdle()))
+        return failed(name, "cannot set the sound server's output up") == 0;
     SpeakerLatency latency(stage);
-    if (!latency.openPageOne()) {
-        std::fprintf(stderr, "speaker latency benchmark: the book did not open page 1\n");
-        return false;
+    if (!latency.openPageOne())
+        return failed(name, "the book did not open page 1") == 0;
+    if (!stage.sound().startRecording())
+        return failed(name, "cannot record the sound server") == 0;
+    const std::vector<Press> presses = latency.pressEveryPage();
+    sortDelays(stage.sound().stopRecording(), presses, series);
+    return presses.size() == std::size_t(pressesAPage * catalogue::pageCount);
+}
+
+void printRow(const char *label, const std::vector<double> &delays)
+{
+    const SampleFigures figures = summarise(delays);
+    std::printf("  %-36s %5zu %9.1f %9.1f %9.1f\n", label, figures.count, figures.median,
+                figures.p95, figures.worst);
+}
+
+void printDetails(const std::vector<Series> &series)
+{
+    std::printf("Speaker click to first audible sample at the output, ms (every page, %d presses\n"
+                "a page, %d starts of the book a series, real program clicked through XTEST;\n"
+                "timing within about 10 ms)\n",
+                pressesAPage, rounds);
+    std::printf("  %-36s %5s %9s %9s %9s\n", "", "heard", "median", "p95", "worst");
+    for (const Series &one : series) {
+        std::printf("%s (%d presses not heard)\n", one.label.c_str(), one.notHeard);
+        printRow("first press on a new page", one.firstMs);
+        printRow("later presses", one.laterMs);
     }
-    if (!stage.sound().startRecording()) {
-        std::fprintf(stderr, "speaker latency benchmark: cannot record the sound server\n");
-        return false;
+    std::printf("At rest (the realistic case, which the goals are for): nothing else plays on the\n"
+                "output, as on a desktop where the book is the only program making sound; the\n"
+                "recorder on its monitor still asks for 5 ms blocks, so that the first sample can\n"
+                "be timed. Kept awake: a stream of silence also plays at a 5 ms pace, as another\n"
+                "program playing sound at low latency would.\n");
+}
+
+void score(Scorecard &card, const std::vector<Series> &series)
+{
+    for (const Series &one : series) {
+        const std::string how = " (" + one.label + ")";
+        const double first = summarise(one.firstMs).median;
+        const double later = summarise(one.laterMs).median;
+        if (!one.introSounding && !one.sinkAwake) {
+            card.atMost("speaker: first press on a new page" + how, first, 50, "ms");
+            card.atMost("speaker: later presses" + how, later, 15, "ms");
+        } else {
+            card.note("speaker: first press on a new page" + how, first, "ms");
+            card.note("speaker: later presses" + how, later, "ms");
+        }
+        card.atMost("speaker: presses not heard" + how, one.notHeard, 0, "");
     }
-    const std::vector<Clock::time_point> releases = latency.pressSpeakers();
-    series.delaysMs = delaysMs(stage.sound().stopRecording(), releases, series.introSounding);
-    return !heardOnly(series.delaysMs).empty();
+}
+
+bool writeClips(const BenchStage &stage)
+{
+    for (int page = 1; page <= catalogue::pageCount; ++page) {
+        for (const catalogue::HotspotEntry &speaker : catalogue::hotspots(page)) {
+            const QString clip =
+                QString::fromUtf8(speaker.clip.data(), qsizetype(speaker.clip.size()));
+            if (!stage.writeClip("d/Tivak/" + clip, {{toneHertz, clipSeconds}}))
+                return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    constexpr char name[] = "speaker latency benchmark";
     return runOnStage(argc, argv, name, [&](const BenchStage &stage) {
-        for (const catalogue::HotspotEntry &speaker : catalogue::hotspots(1)) {
-            const QString clip =
-                QString::fromUtf8(speaker.clip.data(), qsizetype(speaker.clip.size()));
-            if (!stage.writeClip("d/Tivak/" + clip, {{toneHertz, clipSeconds}}))
-                return failed(name, "cannot write clips (ffmpeg?)");
+        if (!writeClips(stage))
+            return failed(name, "cannot write clips (ffmpeg?)");
+        std::vector<Series> series{{"at rest, no intro", false, false},
+                                   {"kept awake, no intro", false, true},
+                                   {"at rest, intro", true, false},
+                                   {"kept awake, intro", true, true}};
+        for (int round = 0; round < rounds; ++round) {
+            for (Series &one : series) {
+                const bool introReady =
+                    one.introSounding ? stage.writeIntro(120.0, introHertz) : stage.removeIntro();
+                if (!introReady)
+                    return failed(name, "cannot write or remove the intro");
+                if (!pressOnFreshBook(stage, one))
+                    return 1;
+            }
         }
-        std::vector<Series> series{{"without the intro (clips from silence)", false},
-                                   {"with the intro sounding", true}};
-        for (Series &one : series) {
-            if (one.introSounding && !stage.writeIntro(60.0, introHertz))
-                return failed(name, "cannot write the intro");
-            if (!pressOnFreshBook(stage, one))
-                return 1;
-        }
-        printTable(series);
-        return 0;
+        printDetails(series);
+        Scorecard card(name);
+        score(card, series);
+        return card.finish();
     });
 }
