@@ -3,6 +3,7 @@
 
 #include "gst_media_player.h"
 
+#include "gst_decoding.h"
 #include "gst_playback.h"
 #include "playback_log.h"
 
@@ -12,6 +13,24 @@
 #include <thread>
 
 namespace tivak {
+
+namespace {
+
+// GStreamer is readied once for the process, by the first player that needs it, on that player's
+// thread: with a plugin registry to rebuild (the first start after plugin packages changed) it can
+// take seconds, which hold up only the players.
+bool gstreamerReady()
+{
+    static const bool ready = [] {
+        if (!gst_init_check(nullptr, nullptr, nullptr))
+            return false;
+        gst_decoding::preferLightDecoders();
+        return true;
+    }();
+    return ready;
+}
+
+} // namespace
 
 struct GstMediaPlayer::Command
 {
@@ -127,7 +146,7 @@ private:
     GstPlayback &playback()
     {
         if (!playback_) {
-            if (!gst_init_check(nullptr, nullptr, nullptr))
+            if (!gstreamerReady())
                 qCDebug(lcPlayback, "%s: GStreamer cannot be readied: no sound", name_.c_str());
             playback_ = std::make_unique<GstPlayback>(profile_, name_, line_.context);
         }
