@@ -85,6 +85,11 @@ public:
         Thread thread(*line, profile, std::move(name), std::move(lookup));
         line->thread = &thread;
         g_main_context_push_thread_default(line->context);
+        GSource *warm = g_idle_source_new();
+        g_source_set_priority(warm, G_PRIORITY_LOW);
+        g_source_set_callback(warm, &Thread::warmUp, line.get(), nullptr);
+        g_source_attach(warm, line->context);
+        g_source_unref(warm);
         g_main_loop_run(line->loop);
         thread.playback_.reset(); // the pipeline goes while the context is still this thread's
         g_main_context_pop_thread_default(line->context);
@@ -96,6 +101,14 @@ public:
     static gboolean takeCommands(gpointer line)
     {
         static_cast<Line *>(line)->thread->carryOutCommands();
+        return G_SOURCE_REMOVE;
+    }
+
+    // The player readies itself as soon as its thread starts, after any command already given:
+    // so the first press on a new page finds its pipeline made.
+    static gboolean warmUp(gpointer line)
+    {
+        static_cast<Line *>(line)->thread->playback();
         return G_SOURCE_REMOVE;
     }
 
@@ -141,7 +154,7 @@ private:
         player.play(command.url, file);
     }
 
-    // Made on the first command, so that making a player costs the interface thread nothing of
+    // Made on the player's thread, so that making a player costs the interface thread nothing of
     // GStreamer's.
     GstPlayback &playback()
     {
