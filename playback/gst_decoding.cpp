@@ -104,14 +104,11 @@ void preferLightDecoders()
 
 void decodeSoundOnly(GstElement *playbin, GstElement *channels)
 {
-    // The coded pictures go, as they are, to a sink that drops them as they come, neither
-    // synchronised nor waited for before the pipeline prerolls: however they are stamped, they
-    // never hold the sound up. A sink of the player's own also keeps playbin from trying the
-    // system's video outputs.
-    gst_util_set_object_arg(G_OBJECT(playbin), "flags", "audio+video+native-video");
-    GstElement *pictures = gst_element_factory_make("fakesink", "pictures-dropped");
-    g_object_set(pictures, "sync", FALSE, "async", FALSE, nullptr);
-    g_object_set(playbin, "video-sink", pictures, nullptr);
+    // Sound only: the coded pictures, handed out as they are, are left unlinked, and decodebin's
+    // queues hold them back no further ahead than the sound. (A sink that dropped them as they
+    // came would let the file be read far ahead of the sound, which would pile up in the queues:
+    // 20 MiB for the intro.)
+    gst_util_set_object_arg(G_OBJECT(playbin), "flags", "audio");
     g_signal_connect_data(
         playbin, "element-setup", G_CALLBACK(&onElementSetup), gst_object_ref(channels),
         [](gpointer object, GClosure *) { gst_object_unref(object); }, GConnectFlags(0));

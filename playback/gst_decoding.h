@@ -7,9 +7,9 @@
 
 // What a player decodes: its sound, and nothing else. The players are hidden, so a picture track
 // (the intro has one) is never decoded: decoding stops where the container hands out the coded
-// pictures, which a sink of the player's own drops as they come. No video decoder, video output or
-// graphics library is ever loaded (playbin would otherwise try the system's video outputs one by
-// one, some of which crash when there is no screen of their kind).
+// pictures, which go nowhere. No video decoder, video output or graphics library is ever loaded
+// (asked to decode pictures, playbin would try the system's video outputs one by one, some of
+// which crash where there is no screen of their kind).
 //
 // AAC is decoded by faad where it is installed: it is far lighter than libav's decoder and the
 // hundred libraries libav brings along, which stays as the fallback. faad as GStreamer plugs it
