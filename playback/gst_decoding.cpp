@@ -4,6 +4,7 @@
 #include "gst_decoding.h"
 
 #include <cstring>
+#include <initializer_list>
 
 namespace tivak::gst_decoding {
 
@@ -100,6 +101,25 @@ void preferLightDecoders()
         return;
     gst_plugin_feature_set_rank(faad, GST_RANK_PRIMARY + 1);
     gst_object_unref(faad);
+}
+
+void loadClipPlugins()
+{
+    static const bool loaded = [] {
+        GstPlugin *faad = gst_plugin_load_by_name(lightAacDecoder);
+        if (!faad)
+            return false;
+        gst_object_unref(faad);
+        // The MP4 demuxer, the file type finders, the AAC parser, the sample converters of the
+        // output and the sound server's sink.
+        for (const char *name : {"isomp4", "typefindfunctions", "audioparsers", "audioconvert",
+                                 "audioresample", "pulseaudio"}) {
+            if (GstPlugin *plugin = gst_plugin_load_by_name(name))
+                gst_object_unref(plugin);
+        }
+        return true;
+    }();
+    (void)loaded;
 }
 
 void decodeSoundOnly(GstElement *playbin, GstElement *channels)

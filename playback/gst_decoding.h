@@ -24,6 +24,11 @@ namespace tivak::gst_decoding {
 // Once GStreamer is initialised: faad ahead of every other AAC decoder, for the whole process.
 void preferLightDecoders();
 
+// Loads, once for the process, the plugins that playing a clip with faad takes, so that the first
+// play finds them ready. Without faad nothing is loaded ahead: libav's hundred libraries would
+// slow down everything else that is starting.
+void loadClipPlugins();
+
 // Makes the playbin keep to the sound, from its next play on. channels is a capsfilter at the
 // input of the playbin's audio sink; it is set for each recording faad decodes, and is to be
 // opened (caps unset) before each new media.

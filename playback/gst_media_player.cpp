@@ -105,10 +105,12 @@ public:
     }
 
     // The player readies itself as soon as its thread starts, after any command already given:
-    // so the first press on a new page finds its pipeline made.
+    // so the first press on a new page finds its pipeline made and what a clip takes loaded.
     static gboolean warmUp(gpointer line)
     {
         static_cast<Line *>(line)->thread->playback();
+        if (gstreamerReady())
+            gst_decoding::loadClipPlugins();
         return G_SOURCE_REMOVE;
     }
 
