@@ -21,6 +21,7 @@ add_library(tivak_gated_plugin MODULE support/gated_plugin.cpp)
 set_target_properties(tivak_gated_plugin PROPERTIES
     OUTPUT_NAME gsttivakgated LIBRARY_OUTPUT_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/gated-plugin")
 target_compile_options(tivak_gated_plugin PRIVATE -fno-sanitize=all)
+target_link_options(tivak_gated_plugin PRIVATE -fno-sanitize=all)
 tivak_warnings(tivak_gated_plugin)
 target_compile_definitions(end_to_end_test PRIVATE
     TIVAK_EXECUTABLE="$<TARGET_FILE:tivak>"
