@@ -3,6 +3,7 @@
 
 #include "gst_media_player.h"
 
+#include "gst_decoding.h"
 #include "gst_playback.h"
 #include "playback_log.h"
 
@@ -12,6 +13,24 @@
 #include <thread>
 
 namespace tivak {
+
+namespace {
+
+// GStreamer is readied once for the process, by the first player that needs it, on that player's
+// thread: with a plugin registry to rebuild (the first start after plugin packages changed) it can
+// take seconds, which hold up only the players.
+bool gstreamerReady()
+{
+    static const bool ready = [] {
+        if (!gst_init_check(nullptr, nullptr, nullptr))
+            return false;
+        gst_decoding::preferLightDecoders();
+        return true;
+    }();
+    return ready;
+}
+
+} // namespace
 
 struct GstMediaPlayer::Command
 {
@@ -66,6 +85,11 @@ public:
         Thread thread(*line, profile, std::move(name), std::move(lookup));
         line->thread = &thread;
         g_main_context_push_thread_default(line->context);
+        GSource *warm = g_idle_source_new();
+        g_source_set_priority(warm, G_PRIORITY_LOW);
+        g_source_set_callback(warm, &Thread::warmUp, line.get(), nullptr);
+        g_source_attach(warm, line->context);
+        g_source_unref(warm);
         g_main_loop_run(line->loop);
         thread.playback_.reset(); // the pipeline goes while the context is still this thread's
         g_main_context_pop_thread_default(line->context);
@@ -77,6 +101,16 @@ public:
     static gboolean takeCommands(gpointer line)
     {
         static_cast<Line *>(line)->thread->carryOutCommands();
+        return G_SOURCE_REMOVE;
+    }
+
+    // The player readies itself as soon as its thread starts, after any command already given:
+    // so the first press on a new page finds its pipeline made and what a clip takes loaded.
+    static gboolean warmUp(gpointer line)
+    {
+        static_cast<Line *>(line)->thread->playback();
+        if (gstreamerReady())
+            gst_decoding::loadClipPlugins();
         return G_SOURCE_REMOVE;
     }
 
@@ -122,12 +156,12 @@ private:
         player.play(command.url, file);
     }
 
-    // Made on the first command, so that making a player costs the interface thread nothing of
+    // Made on the player's thread, so that making a player costs the interface thread nothing of
     // GStreamer's.
     GstPlayback &playback()
     {
         if (!playback_) {
-            if (!gst_init_check(nullptr, nullptr, nullptr))
+            if (!gstreamerReady())
                 qCDebug(lcPlayback, "%s: GStreamer cannot be readied: no sound", name_.c_str());
             playback_ = std::make_unique<GstPlayback>(profile_, name_, line_.context);
         }

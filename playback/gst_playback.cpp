@@ -3,6 +3,7 @@
 
 #include "gst_playback.h"
 
+#include "gst_decoding.h"
 #include "playback_log.h"
 
 #include <algorithm>
@@ -27,25 +28,27 @@ template <typename T> struct GFreeDeleter
 };
 using GString = std::unique_ptr<gchar, GFreeDeleter<gchar>>;
 
-// The player's own sink: the profile's volume applied to the samples, then whatever sink the
-// platform offers. The volume element comes first among the bin's children, so that playbin finds
-// it when it looks for a volume to control, and never the sound server's stream volume.
+// The player's own sink: the recording's own channel count (see gst_decoding), the profile's volume
+// applied to the samples, then whatever sink the platform offers. The volume element comes first
+// among the bin's children, so that playbin finds it when it looks for a volume to control, and
+// never the sound server's stream volume.
 GstElement *makeOutput(const PlayerProfile &profile)
 {
+    GstElement *channels = gst_element_factory_make("capsfilter", "channels");
     GstElement *sink = gst_element_factory_make("autoaudiosink", "platform-output");
     GstElement *volume = gst_element_factory_make("volume", "volume");
-    if (!sink || !volume) {
-        if (sink)
-            gst_object_unref(gst_object_ref_sink(sink));
-        if (volume)
-            gst_object_unref(gst_object_ref_sink(volume));
+    if (!channels || !sink || !volume) {
+        for (GstElement *made : {channels, sink, volume}) {
+            if (made)
+                gst_object_unref(gst_object_ref_sink(made));
+        }
         return nullptr;
     }
     g_object_set(volume, "volume", profile.volume / 100.0, "mute", gboolean(profile.mute), nullptr);
     GstElement *bin = gst_bin_new("output");
-    gst_bin_add_many(GST_BIN(bin), sink, volume, nullptr);
-    gst_element_link(volume, sink);
-    GstPad *input = gst_element_get_static_pad(volume, "sink");
+    gst_bin_add_many(GST_BIN(bin), channels, sink, volume, nullptr);
+    gst_element_link_many(channels, volume, sink, nullptr);
+    GstPad *input = gst_element_get_static_pad(channels, "sink");
     gst_element_add_pad(bin, gst_ghost_pad_new("sink", input));
     gst_object_unref(input);
     return GST_ELEMENT(gst_object_ref_sink(bin));
@@ -87,9 +90,12 @@ GstPlayback::GstPlayback(const PlayerProfile &profile, std::string name, GMainCo
         return;
     }
     pipeline_ = GST_ELEMENT(gst_object_ref_sink(playbin));
-    // Sound only: the players are hidden. The mute setting is given to playbin as well, which
-    // passes it on to the volume element it finds in the output.
-    gst_util_set_object_arg(G_OBJECT(playbin), "flags", "audio");
+    // Sound only: the players are hidden, and a picture track is not even decoded. The mute
+    // setting is given to playbin as well, which passes it on to the volume element it finds in
+    // the output.
+    GstElement *channels = gst_bin_get_by_name(GST_BIN(output_), "channels");
+    gst_decoding::decodeSoundOnly(playbin, channels);
+    gst_object_unref(channels);
     g_object_set(playbin, "audio-sink", output_, "mute", gboolean(profile.mute), nullptr);
 
     GstBus *bus = gst_element_get_bus(playbin);
@@ -173,6 +179,7 @@ void GstPlayback::stop()
 void GstPlayback::begin()
 {
     g_object_set(pipeline_, "uri", uri_.c_str(), nullptr);
+    openChannels();
     if (!bringOutputUp()) {
         qCDebug(lcPlayback, "%s: no sound output to play on", name_.c_str());
         retryLater();
@@ -195,6 +202,14 @@ void GstPlayback::begin()
         }
         gst_object_unref(bus);
     }
+}
+
+// Any channel count, until the decoder of the new media says otherwise (see gst_decoding).
+void GstPlayback::openChannels()
+{
+    GstElement *channels = gst_bin_get_by_name(GST_BIN(output_), "channels");
+    g_object_set(channels, "caps", nullptr, nullptr);
+    gst_object_unref(channels);
 }
 
 // With no usable output, autoaudiosink takes a fake sink that swallows the sound, which is no

@@ -56,6 +56,7 @@ private:
     bool isCurrent(guint32 seqnum) const;
 
     bool bringOutputUp();
+    void openChannels();
     void begin();
     void tearDown();
     bool seekToStart(GstSeekFlags flags);

@@ -66,8 +66,8 @@ done
 # (platform plugin, GStreamer elements), must be a dependency of its own; the demo recordings
 # come with it unless the user says otherwise, and need nothing themselves.
 for needed in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libgstreamer1.0-0 \
-    libglib2.0-0 gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav \
-    gstreamer1.0-pulseaudio; do
+    libglib2.0-0 gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad \
+    gstreamer1.0-libav gstreamer1.0-pulseaudio; do
     grep -qxF "$needed" <(names "$book" Depends) || fail "Depends lacks $needed: $(field "$book" Depends)"
 done
 grep -qxF tivak-demo-recordings <(names "$book" Recommends) ||

@@ -10,12 +10,16 @@
 #include "tone_clip.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <memory>
+#include <optional>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 using namespace tivak;
 using namespace tivak::test;
@@ -40,6 +44,46 @@ const TestClip testClips[] = {
     {"d/Tivak/1.2.M4a", {700, 8.0}, false},
     {"d/Tivak/4.5.m4a", {1500, 0.6}, false},
     {"d/Tivak/8.3.m4a", {2000, 0.6}, false},
+};
+
+constexpr char gStreamerHeldUpTest[] = "gStreamerStartingUpHoldsUpNoWindow";
+
+// While it lives, a program started gets a plugin registry of GStreamer's that is still to be
+// built, in the given folder, and a plugin that holds the building up until the gate file exists.
+class GStreamerHeldUp
+{
+public:
+    GStreamerHeldUp(const std::optional<QString> &gate, const QString &folder)
+    {
+        if (!gate)
+            return;
+        const QByteArray plugins = qgetenv("GST_PLUGIN_PATH_1_0");
+        set("GST_PLUGIN_PATH_1_0",
+            TIVAK_GATED_PLUGIN_FOLDER + (plugins.isEmpty() ? QByteArray() : ':' + plugins));
+        set("GST_REGISTRY_1_0", QFile::encodeName(folder + "/registry.bin"));
+        set("TIVAK_TEST_GATE", QFile::encodeName(*gate));
+    }
+    ~GStreamerHeldUp()
+    {
+        for (const auto &[name, value] : before_) {
+            if (value)
+                qputenv(name, *value);
+            else
+                qunsetenv(name);
+        }
+    }
+    GStreamerHeldUp(const GStreamerHeldUp &) = delete;
+    GStreamerHeldUp &operator=(const GStreamerHeldUp &) = delete;
+
+private:
+    void set(const char *name, const QByteArray &value)
+    {
+        before_.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name))
+                                                                   : std::nullopt);
+        qputenv(name, value);
+    }
+
+    std::vector<std::pair<const char *, std::optional<QByteArray>>> before_;
 };
 
 } // namespace
@@ -76,6 +120,11 @@ private slots:
     {
         tour_ = std::make_unique<BookTour>(*desktop_, QStringLiteral(TIVAK_SCREENSHOT_FOLDER));
         QVERIFY(sound_->startRecording());
+        const GStreamerHeldUp held(QByteArrayView(QTest::currentTestFunction()) ==
+                                           gStreamerHeldUpTest
+                                       ? std::optional<QString>(gate_.filePath("open"))
+                                       : std::nullopt,
+                                   gate_.path());
         QVERIFY(tour_->start(
             "unshare", withOwnInstallFolders(mount_.path(), QStringLiteral(TIVAK_EXECUTABLE))));
     }
@@ -177,6 +226,39 @@ private slots:
                  "the clip does not outlive the book");
     }
 
+    // GStreamer's start-up holds up only the players, however long it takes: here the plugin
+    // registry is built afresh, as on the first start after plugin packages changed, and one
+    // plugin holds the building up until the test lets it go. Meanwhile the start screen opens and
+    // answers the reader; the intro, asked for at start-up, sounds once GStreamer is ready.
+    void gStreamerStartingUpHoldsUpNoWindow()
+    {
+        const QString gate = gate_.filePath("open");
+        QVERIFY2(QTest::qWaitFor([&] { return QFile::exists(gate + ".reached"); }, 20000),
+                 "GStreamer builds its plugin registry");
+        const auto start = tour_->startScreen();
+        QVERIFY2(start, "the start screen opens meanwhile");
+        const auto about = tour_->openAbout();
+        QVERIFY2(about, "and answers the reader");
+        QVERIFY(tour_->closeAbout(*about));
+        const SoundRecording held = sound_->recordedSoFar();
+        QVERIFY2(held.levelDb(0, held.duration()) < SoundRecording::silenceDb,
+                 "no sound while GStreamer is held up");
+
+        QFile opened(gate);
+        QVERIFY(opened.open(QIODevice::WriteOnly));
+        const auto openedAt = Clock::now();
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         const SoundRecording sound = sound_->recordedSoFar();
+                         const double from = sound.secondsAt(openedAt);
+                         return sound.duration() > from + 0.5 &&
+                                sound.toneDb(introHz, sound.duration() - 0.5, sound.duration()) >
+                                    heardDb;
+                     },
+                     30000),
+                 "the intro sounds once GStreamer is ready");
+    }
+
     void cleanup()
     {
         tour_.reset();
@@ -188,6 +270,7 @@ private:
     std::unique_ptr<SoundServer> sound_;
     std::unique_ptr<BookTour> tour_;
     QTemporaryDir mount_;
+    QTemporaryDir gate_; // GStreamer's plugin registry and the gate of its held-up plugin
 };
 
 QTEST_GUILESS_MAIN(EndToEndTest)

@@ -7,8 +7,10 @@
 #include "sound_recording.h"
 #include "sound_server.h"
 
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSettings>
@@ -252,8 +254,8 @@ private slots:
                  qPrintable("dpkg still knows the packages: " + failure));
 
         // Of what the two packages and their dependencies brought, nothing of the book's is left:
-        // none of the packages' files or folders (but for folders that were there before), and
-        // nothing else that names the book.
+        // none of the packages' files or folders (but for folders that were there before, or that
+        // a dependency holds as well), and nothing else that names the book.
         QSet<QString> ours;
         for (const QString &package : packages_)
             for (const QString &path : contentsOf(package))
@@ -261,13 +263,21 @@ private slots:
         QVERIFY(ours.contains("usr/bin/tivak") && ours.contains(QString(dataFolder) + "/2020.mp4"));
         QStringList left;
         for (const QString &path : everythingUnder(root_) & installed_)
-            if (ours.contains(path) || path.contains("tivak"))
+            if ((ours.contains(path) || path.contains("tivak")) && !heldByAnotherPackage(path))
                 left << path;
         left.sort();
         QVERIFY2(left.isEmpty(), qPrintable(left.join('\n')));
     }
 
 private:
+    // Whether the path is a folder that an installed package holds.
+    bool heldByAnotherPackage(const QString &path) const
+    {
+        QString failure;
+        return QFileInfo(QDir(root_).filePath(path)).isDir() &&
+               runScript({"run", root_, "dpkg-query", "--search", '/' + path}, failure);
+    }
+
     QTemporaryDir scratch_;
     QString root_;
     QStringList packages_;

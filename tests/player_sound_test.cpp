@@ -5,6 +5,7 @@
 // sounds, volumes, loops and their ends, restarts, stops, broken and damaged files, a sound server
 // that goes away, comes late, hangs or changes its output, and a folder whose lookups hang, all
 // measured on what reaches the speakers.
+#include "element_watch.h"
 #include "file_modes_enforced.h"
 #include "gst_player_factory.h"
 #include "interface_probe.h"
@@ -20,10 +21,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <functional>
+#include <gst/gst.h>
+#include <iterator>
 #include <malloc.h>
 #include <memory>
 #include <mutex>
@@ -342,6 +346,41 @@ private slots:
         QVERIFY2(int(marks.size()) >= loops, qPrintable(QString::number(marks.size())));
         const double gap = sound.longestSilence(*introStart, sound.duration() - 0.05);
         QVERIFY2(gap < 0.05, qPrintable(QStringLiteral("silent for %1 s").arg(gap)));
+    }
+
+    // The intro's picture is never decoded nor shown (the players are hidden): no video decoder
+    // or video output is made, not even to be tried. Its sound is decoded by faad where faad is
+    // installed, libav's decoder being the fallback, and heard at its level.
+    void theIntrosPictureIsNeverDecoded()
+    {
+        const test::ElementWatch elements;
+        auto introTrio = makeTrio(IntroProfile);
+        QVERIFY(server_.startRecording());
+        const auto started = now();
+        introTrio->PlayClip("2020.mp4");
+        QTest::qWait(1200);
+        const SoundRecording sound = server_.stopRecording();
+
+        const std::optional<double> heard = sound.firstSound(sound.secondsAt(started));
+        QVERIFY2(heard, "the intro is heard");
+        QVERIFY2(sound.toneDb(low, *heard + 0.2, *heard + 0.8) > heardDb + introUnderPageDb,
+                 "the intro's tune");
+        const QList<test::ElementWatch::Element> made = elements.made();
+        const QString what = elements.describe();
+        QVERIFY2(std::ranges::none_of(made, &test::ElementWatch::Element::isPictureElement),
+                 qPrintable(what));
+        QList<test::ElementWatch::Element> decoders;
+        std::ranges::copy_if(made, std::back_inserter(decoders),
+                             &test::ElementWatch::Element::isSoundDecoder);
+        QVERIFY2(!decoders.isEmpty(), qPrintable(what));
+        if (GstElementFactory *faad = gst_element_factory_find("faad")) {
+            gst_object_unref(faad);
+            QVERIFY2(std::ranges::all_of(decoders,
+                                         [](const test::ElementWatch::Element &decoder) {
+                                             return decoder.factory == QLatin1String("faad");
+                                         }),
+                     qPrintable(what));
+        }
     }
 
     // A clip is played exactly playCount times in a row, then falls silent: also after it was

@@ -14,10 +14,20 @@ tivak_warnings(tivak_desktop_test_support)
 
 tivak_add_test(end_to_end_test SOURCES end_to_end_test.cpp
     LIBRARIES tivak_desktop_test_support tivak_sound_test_support)
+# A plugin folder whose one plugin holds up whoever loads it, for as long as the test wants: the
+# plugin registry of GStreamer cannot be built meanwhile. Never built with the sanitizers, which
+# GStreamer's plugin scanner does not load.
+add_library(tivak_gated_plugin MODULE support/gated_plugin.cpp)
+set_target_properties(tivak_gated_plugin PROPERTIES
+    OUTPUT_NAME gsttivakgated LIBRARY_OUTPUT_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/gated-plugin")
+target_compile_options(tivak_gated_plugin PRIVATE -fno-sanitize=all)
+target_link_options(tivak_gated_plugin PRIVATE -fno-sanitize=all)
+tivak_warnings(tivak_gated_plugin)
 target_compile_definitions(end_to_end_test PRIVATE
     TIVAK_EXECUTABLE="$<TARGET_FILE:tivak>"
+    TIVAK_GATED_PLUGIN_FOLDER="$<TARGET_FILE_DIR:tivak_gated_plugin>"
     TIVAK_SCREENSHOT_FOLDER="${CMAKE_CURRENT_BINARY_DIR}/screens")
-add_dependencies(end_to_end_test tivak)
+add_dependencies(end_to_end_test tivak tivak_gated_plugin)
 set_tests_properties(end_to_end_test PROPERTIES TIMEOUT 180 SKIP_REGULAR_EXPRESSION "NOT RUN")
 
 tivak_add_test(program_start_test SOURCES program_start_test.cpp)
