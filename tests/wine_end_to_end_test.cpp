@@ -75,6 +75,7 @@ constexpr QSize aboutClientSize{13020 / twipsPerPixel, 8490 / twipsPerPixel};
 constexpr QPoint suItem{12, 10};
 constexpr QPoint nduruiItem{45, 10};
 constexpr int menuBarAllowance = 25;
+constexpr int focusMarkAllowance = 8; // px a focused button's mark reaches beyond it
 
 QPoint middleOf(const Rect &rect)
 {
@@ -159,7 +160,8 @@ private slots:
         QVERIFY2(page, "Return on the start button opens page 1");
         QVERIFY(waitFor(isStartScreen));
         desktop_->screenshot(screenshot("wine-Form1"), page);
-        std::map<int, QString> pageWindows{{1, page->id}};
+        std::map<int, QImage> pageLooks{{1, pageLook(*page)}};
+        QVERIFY(!pageLooks[1].isNull());
 
         // Page 1 opens with the focus on next; Tab three times reaches the tiger, Space says it.
         desktop_->key("Tab");
@@ -177,13 +179,17 @@ private slots:
             const int to = catalogue::nextPage(from);
             page = turn(*page, true);
             QVERIFY2(page, qPrintable(QStringLiteral("next from page %1").arg(from)));
+            // A hidden page gives back its native window, so a page shown again has a new one:
+            // it is known by what it shows.
+            const QImage look = pageLook(*page);
+            QVERIFY(!look.isNull());
             if (to == 1)
-                QCOMPARE(page->id, pageWindows[1]);
+                QVERIFY2(look == pageLooks[1], "page 1 again, as it was");
             else
-                QVERIFY2(!std::any_of(pageWindows.begin(), pageWindows.end(),
-                                      [&](const auto &known) { return known.second == page->id; }),
+                QVERIFY2(!std::any_of(pageLooks.begin(), pageLooks.end(),
+                                      [&](const auto &known) { return known.second == look; }),
                          "a page of its own");
-            pageWindows[to] = page->id;
+            pageLooks[to] = look;
             if (to == 4)
                 pressed[1500] = press(*page, 4, "Command8");
             if (to == 8)
@@ -194,7 +200,7 @@ private slots:
         // And back with previous, from page 1 to page 8.
         page = turn(*page, false);
         QVERIFY(page);
-        QCOMPARE(page->id, pageWindows[8]);
+        QVERIFY2(pageLook(*page) == pageLooks[8], "page 8 again, as it was");
 
         // "Su": the about box, where it is stored and out of the taskbar; "Zabti" puts it away.
         clickStartScreen(suItem);
@@ -362,6 +368,27 @@ private:
         if (hotspot)
             desktop_->click(page.client.topLeft() + middleOf(hotspot->rect));
         return pressedAt;
+    }
+
+    // What a page shows above its row of turning buttons once Wine has drawn it: its pictures,
+    // names and speakers, which tell the pages apart. The focus mark, which moves between visits,
+    // is on a turning button whenever a page is turned to.
+    QImage pageLook(const Window &page) const
+    {
+        const QString path = screenshot(QStringLiteral("wine-page-look"));
+        const int buttonRowTop = page_window::closeButton.top / twipsPerPixel - focusMarkAllowance;
+        const QRect above(page.client.topLeft(), QSize(page.client.width(), buttonRowTop));
+        QImage last;
+        for (int shots = 0; shots < 20; ++shots) {
+            if (!desktop_->screenshot(path))
+                return {};
+            QImage look = QImage(path).copy(above);
+            if (!last.isNull() && look == last)
+                return look;
+            last = std::move(look);
+            QThread::msleep(150);
+        }
+        return {};
     }
 
     // Next or previous: the page window it leads to, once shown with the first one hidden.
