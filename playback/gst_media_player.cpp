@@ -22,10 +22,7 @@ namespace {
 bool gstreamerReady()
 {
     static const bool ready = [] {
-        if (!gst_init_check(nullptr, nullptr, nullptr))
-            return false;
-        gst_decoding::preferLightDecoders();
-        return true;
+        return gst_init_check(nullptr, nullptr, nullptr) != FALSE;
     }();
     return ready;
 }
