@@ -7,8 +7,10 @@
 #include "playback_log.h"
 
 #include <algorithm>
+#include <atomic>
 #include <gst/pbutils/missing-plugins.h>
 #include <memory>
+#include <string>
 
 namespace tivak {
 namespace {
@@ -28,6 +30,21 @@ template <typename T> struct GFreeDeleter
 };
 using GString = std::unique_ptr<gchar, GFreeDeleter<gchar>>;
 
+// PulseAudio's sink shares one server connection among all its sinks of the process that carry the
+// same client name. A stream the server never makes ready (PipeWire restarted, its session manager
+// not yet up) leaves its sink waiting, and with it the shared connection: every later sink of the
+// process reuses that dead connection, and the book falls silent for good. A connection of its own
+// for each output keeps one stuck stream from silencing the others.
+void onOutputElementAdded(GstBin *, GstBin *, GstElement *element, gpointer)
+{
+    GstElementFactory *factory = gst_element_get_factory(element);
+    if (!factory || !g_str_equal(GST_OBJECT_NAME(factory), "pulsesink"))
+        return;
+    static std::atomic<unsigned> outputs{0};
+    const std::string name = "tîvak #" + std::to_string(++outputs);
+    g_object_set(element, "client-name", name.c_str(), nullptr);
+}
+
 // The player's own sink: the recording's own channel count (see gst_decoding), the profile's volume
 // applied to the samples, then whatever sink the platform offers. The volume element comes first
 // among the bin's children, so that playbin finds it when it looks for a volume to control, and
@@ -46,6 +63,7 @@ GstElement *makeOutput(const PlayerProfile &profile)
     }
     g_object_set(volume, "volume", profile.volume / 100.0, "mute", gboolean(profile.mute), nullptr);
     GstElement *bin = gst_bin_new("output");
+    g_signal_connect(bin, "deep-element-added", G_CALLBACK(&onOutputElementAdded), nullptr);
     gst_bin_add_many(GST_BIN(bin), channels, sink, volume, nullptr);
     gst_element_link_many(channels, volume, sink, nullptr);
     GstPad *input = gst_element_get_static_pad(channels, "sink");
