@@ -57,25 +57,28 @@ stages_stop() {
 }
 
 stage() {
-    local title=$1 started=$SECONDS status=0
-    printf '%-22s ' "$title"
-    stages_run "$@" || status=$?
-    if ((status != 0)); then
-        echo "FAILED ($(stages_elapsed "$started"))"
-        stages_stop "$status"
-    fi
-    echo "ok ($(stages_elapsed "$started"))"
+    stages_checked ok "$@"
 }
 
 stage_saying() {
-    local title=$1 started=$SECONDS status=0
+    stages_checked saying "$@"
+}
+
+# Runs a stage; on success prints "ok", or with "saying" the last line the command wrote.
+stages_checked() {
+    local says=$1 title=$2 started=$SECONDS status=0
+    shift
     printf '%-22s ' "$title"
     stages_run "$@" || status=$?
     if ((status != 0)); then
         echo "FAILED ($(stages_elapsed "$started"))"
         stages_stop "$status"
     fi
-    echo "$(stages_output | grep -v '^\s*$' | tail -n 1) ($(stages_elapsed "$started"))"
+    if [[ $says == saying ]]; then
+        echo "$(stages_output | grep -v '^\s*$' | tail -n 1) ($(stages_elapsed "$started"))"
+    else
+        echo "ok ($(stages_elapsed "$started"))"
+    fi
 }
 
 test_stage() {
