@@ -10,6 +10,7 @@
 #include <atomic>
 #include <gst/pbutils/missing-plugins.h>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace tivak {
@@ -21,8 +22,9 @@ using namespace std::chrono_literals;
 constexpr std::chrono::milliseconds firstRetry = 500ms;
 constexpr std::chrono::milliseconds longestRetry = 8000ms;
 
-// The mark on the bus ahead of each seek.
+// The mark on the bus ahead of each seek, and the word that a seek sent in the background failed.
 constexpr const char *playBegins = "tivak-play-begins";
+constexpr const char *seekFailed = "tivak-seek-failed";
 
 template <typename T> struct GFreeDeleter
 {
@@ -90,6 +92,39 @@ std::string chosenSink(GstElement *output)
     gst_iterator_free(children);
     gst_object_unref(platform);
     return chosen;
+}
+
+// A seek on its way from GStreamer's thread pool, and whether the play it was meant for is still
+// the pipeline's. It goes upstream from the player's own output, the way a seek sent to the
+// pipeline would go, but without the pipeline's state lock: a state change of the player's thread
+// can always flush it free.
+struct BackgroundSeek
+{
+    std::shared_ptr<GstPlayback::SeekGate> gate;
+    unsigned generation;
+    GstEvent *event;
+    GstPad *from; // the output's input
+};
+
+void sendBackgroundSeek(GstElement *pipeline, gpointer data)
+{
+    const auto *seek = static_cast<BackgroundSeek *>(data);
+    const std::lock_guard lock(seek->gate->mutex);
+    if (seek->gate->generation != seek->generation)
+        return; // the play was torn down meanwhile
+    const guint32 seqnum = gst_event_get_seqnum(seek->event);
+    if (gst_pad_push_event(seek->from, gst_event_ref(seek->event)))
+        return;
+    GstStructure *what = gst_structure_new(seekFailed, "seqnum", G_TYPE_UINT, seqnum, nullptr);
+    gst_element_post_message(pipeline, gst_message_new_application(GST_OBJECT(pipeline), what));
+}
+
+void dropBackgroundSeek(gpointer data)
+{
+    auto *seek = static_cast<BackgroundSeek *>(data);
+    gst_event_unref(seek->event);
+    gst_object_unref(seek->from);
+    delete seek;
 }
 
 } // namespace
@@ -255,6 +290,12 @@ void GstPlayback::tearDown()
     earlierSeeks_.clear();
     marksPosted_ = marksPassed_ = 0;
     gst_element_set_state(pipeline_, GST_STATE_READY);
+    {
+        // A background seek still on its way is of no use to any later play. One already being
+        // sent has been released by the flush of the way to READY.
+        const std::lock_guard lock(seekGate_->mutex);
+        ++seekGate_->generation;
+    }
     gst_element_set_state(pipeline_, GST_STATE_NULL);
     gst_element_set_state(output_, GST_STATE_NULL);
 }
@@ -263,6 +304,12 @@ void GstPlayback::tearDown()
 // message of a play already left behind is told apart even when it arrives after the seek. Not
 // every element passes the number on, so a mark goes on the bus ahead of each seek as well: what
 // the bus delivers before the mark was posted before the seek.
+//
+// A seek that does not flush waits until the demuxer's streaming thread has pushed what it holds.
+// Were the output stuck just then (the sound server gone, the sink waiting to be started again),
+// the player's thread would wait for good, and the output's error would never be taken from the
+// bus. Such a seek goes out from GStreamer's thread pool instead (see BackgroundSeek); should it
+// fail, the bus says so.
 bool GstPlayback::seekToStart(GstSeekFlags flags)
 {
     GstEvent *seek = gst_event_new_seek(1.0, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, 0,
@@ -274,12 +321,20 @@ bool GstPlayback::seekToStart(GstSeekFlags flags)
     ++marksPosted_;
     const std::optional<guint32> before = seekSeqnum_;
     seekSeqnum_ = gst_event_get_seqnum(seek);
-    if (gst_element_send_event(pipeline_, seek)) {
-        if (before)
-            earlierSeeks_.push_back(*before);
+    if (before)
+        earlierSeeks_.push_back(*before);
+    if (!(flags & GST_SEEK_FLAG_FLUSH)) {
+        GstPad *from = gst_element_get_static_pad(output_, "sink");
+        gst_element_call_async(pipeline_, &sendBackgroundSeek,
+                               new BackgroundSeek{seekGate_, seekGate_->generation, seek, from},
+                               &dropBackgroundSeek);
         return true;
     }
+    if (gst_element_send_event(pipeline_, seek))
+        return true;
     seekSeqnum_ = before;
+    if (before)
+        earlierSeeks_.pop_back();
     return false;
 }
 
@@ -320,6 +375,8 @@ void GstPlayback::handle(GstMessage *message)
     case GST_MESSAGE_APPLICATION:
         if (gst_message_has_name(message, playBegins))
             ++marksPassed_;
+        else if (gst_message_has_name(message, seekFailed))
+            onSeekFailed(message);
         break;
     case GST_MESSAGE_ELEMENT:
         if (gst_is_missing_plugin_message(message)) {
@@ -371,6 +428,18 @@ void GstPlayback::onPlayDone(guint32 seqnum, bool segmentDone)
         tearDown();
         begin();
     }
+}
+
+// The media cannot be sought after all: it is loaded again for its next play.
+void GstPlayback::onSeekFailed(GstMessage *message)
+{
+    guint seqnum = 0;
+    gst_structure_get_uint(gst_message_get_structure(message), "seqnum", &seqnum);
+    if (!sounding_ || seekSeqnum_ != seqnum)
+        return;
+    qCDebug(lcPlayback, "%s: %s: cannot seek, reloaded", name_.c_str(), url_.c_str());
+    tearDown();
+    begin();
 }
 
 void GstPlayback::onError(GstMessage *message)

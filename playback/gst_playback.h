@@ -8,6 +8,8 @@
 #include <chrono>
 #include <filesystem>
 #include <gst/gst.h>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,6 +47,14 @@ public:
     // Stops the current media; the url is kept but nothing plays until the next play.
     void stop();
 
+    // Lets a seek sent in the background reach the pipeline only while the play it was sent for
+    // is the pipeline's.
+    struct SeekGate
+    {
+        std::mutex mutex;
+        unsigned generation = 0; // one more each time the pipeline is torn down
+    };
+
 private:
     static gboolean onBusMessage(GstBus *bus, GstMessage *message, gpointer self);
     static gboolean onRetry(gpointer self);
@@ -53,6 +63,7 @@ private:
     void onPrerolled();
     void onPlayDone(guint32 seqnum, bool segmentDone);
     void onError(GstMessage *message);
+    void onSeekFailed(GstMessage *message);
     bool isCurrent(guint32 seqnum) const;
 
     bool bringOutputUp();
@@ -73,6 +84,7 @@ private:
     GstElement *output_ = nullptr;   // owned; the player's own sink: volume, then the platform's
     GSource *busWatch_ = nullptr;
     GSource *retry_ = nullptr;
+    std::shared_ptr<SeekGate> seekGate_ = std::make_shared<SeekGate>();
     std::chrono::milliseconds retryDelay_{};
 
     std::string url_;          // the path of the current play

@@ -98,6 +98,8 @@ test_stage() {
     if ((status != 0)); then
         echo "$counts: FAILED ($(stages_elapsed "$started"))"
         grep -v ' Passed ' <<<"$results" | sed 's/^ */    /' || true
+        # The checks that failed, with where they are: the end of the log may not reach them.
+        stages_output | grep -E -A1 '^FAIL! ' | cut -c1-300 | sed 's/^/    /' || true
         tests_total
         stages_stop "$status"
     fi
