@@ -28,14 +28,14 @@ set(CPACK_COMPONENTS_ALL program demo-recordings)
 # The book. dpkg-shlibdeps finds the libraries the executable links (Qt 6 Widgets and Gui,
 # GStreamer, the C++ run time). What is loaded at run time has to be named here. Qt's X11 platform
 # plugin comes with libqt6gui6 on Debian 12, which the executable links. playbin needs the
-# typefinders and decodebin (base), the MP4 demuxer (good), an AAC decoder (libav's, or else faad
-# from bad) and the sound server sink (pulseaudio,
+# typefinders and decodebin (base), the MP4 demuxer (good), an AAC decoder (faad from bad, which
+# the book prefers for being far lighter, or else libav's) and the sound server sink (pulseaudio,
 # which PipeWire desktops serve as well). The caption fonts are recommended: without them a
 # stand-in font is used.
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_NAME tivak)
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_DEPENDS
-    "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-libav | gstreamer1.0-plugins-bad, gstreamer1.0-pulseaudio")
+    "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-plugins-bad | gstreamer1.0-libav, gstreamer1.0-pulseaudio")
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_RECOMMENDS
     "tivak-demo-recordings, fonts-texgyre | fonts-urw-base35")
 # The first line of each description is its synopsis; Debian wants lines of at most 80 columns.

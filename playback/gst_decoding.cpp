@@ -11,7 +11,6 @@ namespace tivak::gst_decoding {
 namespace {
 
 constexpr const char *lightAacDecoder = "faad";
-constexpr const char *libavAacDecoder = "avdec_aac";
 
 bool isPicture(const GstCaps *caps)
 {
@@ -95,15 +94,18 @@ void onElementSetup(GstElement *, GstElement *element, gpointer channels)
 
 } // namespace
 
+void preferLightDecoders()
+{
+    GstPluginFeature *faad = gst_registry_lookup_feature(gst_registry_get(), lightAacDecoder);
+    if (!faad)
+        return;
+    gst_plugin_feature_set_rank(faad, GST_RANK_PRIMARY + 1);
+    gst_object_unref(faad);
+}
+
 void loadClipPlugins()
 {
     static const bool loaded = [] {
-        // Where libav's decoder is installed it decodes AAC, and nothing is loaded ahead.
-        if (GstPluginFeature *libav =
-                gst_registry_lookup_feature(gst_registry_get(), libavAacDecoder)) {
-            gst_object_unref(libav);
-            return false;
-        }
         GstPlugin *faad = gst_plugin_load_by_name(lightAacDecoder);
         if (!faad)
             return false;

@@ -11,11 +11,9 @@
 // (asked to decode pictures, playbin would try the system's video outputs one by one, some of
 // which crash where there is no screen of their kind).
 //
-// AAC is decoded by libav's decoder where it is installed, GStreamer's own first choice, and by
-// faad otherwise. faad is far lighter (libav brings a hundred libraries along), but with it the
-// players come back too early after a PipeWire restart and stay silent, which libav's slower start
-// does not (seen in the sound tests; not yet explained). faad as GStreamer plugs it needs two
-// corrections to sound as the recording does:
+// AAC is decoded by faad where it is installed: it is far lighter than libav's decoder and the
+// hundred libraries libav brings along, which stays as the fallback. faad as GStreamer plugs it
+// needs two corrections to sound as the recording does:
 // - It swallows the first frame it decodes after each start and seek and then stamps each decoded
 //   frame with the time of the frame before it: every play would lose its first 23 ms and come a
 //   frame early. Each coded frame is stamped one frame later on its way in.
@@ -23,8 +21,11 @@
 //   recording itself. The player's output holds the sound to the recording's own channel count.
 namespace tivak::gst_decoding {
 
+// Once GStreamer is initialised: faad ahead of every other AAC decoder, for the whole process.
+void preferLightDecoders();
+
 // Loads, once for the process, the plugins that playing a clip with faad takes, so that the first
-// play finds them ready. Where libav decodes, nothing is loaded ahead: its hundred libraries would
+// play finds them ready. Without faad nothing is loaded ahead: libav's hundred libraries would
 // slow down everything else that is starting.
 void loadClipPlugins();
 

@@ -22,7 +22,10 @@ namespace {
 bool gstreamerReady()
 {
     static const bool ready = [] {
-        return gst_init_check(nullptr, nullptr, nullptr) != FALSE;
+        if (!gst_init_check(nullptr, nullptr, nullptr))
+            return false;
+        gst_decoding::preferLightDecoders();
+        return true;
     }();
     return ready;
 }
