@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 
 namespace tivak {
 namespace {
@@ -319,23 +320,21 @@ bool GstPlayback::seekToStart(GstSeekFlags flags)
                                                   gst_structure_new_empty(playBegins)));
     gst_object_unref(bus);
     ++marksPosted_;
-    const std::optional<guint32> before = seekSeqnum_;
-    seekSeqnum_ = gst_event_get_seqnum(seek);
-    if (before)
-        earlierSeeks_.push_back(*before);
-    if (!(flags & GST_SEEK_FLAG_FLUSH)) {
+    const std::optional<guint32> before = std::exchange(seekSeqnum_, gst_event_get_seqnum(seek));
+    if (flags & GST_SEEK_FLAG_FLUSH) {
+        if (!gst_element_send_event(pipeline_, seek)) {
+            seekSeqnum_ = before;
+            return false;
+        }
+    } else {
         GstPad *from = gst_element_get_static_pad(output_, "sink");
         gst_element_call_async(pipeline_, &sendBackgroundSeek,
                                new BackgroundSeek{seekGate_, seekGate_->generation, seek, from},
                                &dropBackgroundSeek);
-        return true;
     }
-    if (gst_element_send_event(pipeline_, seek))
-        return true;
-    seekSeqnum_ = before;
     if (before)
-        earlierSeeks_.pop_back();
-    return false;
+        earlierSeeks_.push_back(*before);
+    return true;
 }
 
 // Repeats are played as segments: the source reports the end of each play while the sink still

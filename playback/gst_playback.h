@@ -16,9 +16,11 @@
 
 namespace tivak {
 
-// One player's playbin and its plays, driven entirely from the player's own thread: every state
-// change, seek and bus message of the pipeline happens there, one after the other, so that none
-// of them races another. Sound only, at the profile's volume, played playCount times in a row.
+// One player's playbin and its plays, driven from the player's own thread: every state change,
+// every seek that flushes and every bus message of the pipeline happens there, one after the
+// other, so that none of them races another. Only the seek from one play of a repeated media to
+// the next is sent from GStreamer's thread pool, as it may wait on the streaming threads (see
+// seekToStart). Sound only, at the profile's volume, played playCount times in a row.
 //
 // The volume is applied to the samples by a volume element in the player's own output, ahead of
 // the platform's usual sink (autoaudiosink), and the sound server's stream is never touched: the
