@@ -110,23 +110,26 @@ class Panel
 public:
     Panel(const DesktopSession &desktop, int height) : desktop_(desktop)
     {
+        // On a busy machine the panel may take seconds to map: the strut is set only once the
+        // window exists.
+        QDeadlineTimer deadline(20000);
+        const QRect screen = workAreaOf(desktop);
         program_.setProcessEnvironment(desktop.environment());
         program_.start("xmessage",
                        {"-name", "tivak-test-panel", "-geometry", "200x20+0+0", "panel"});
         program_.waitForStarted();
         QString id;
-        for (int tries = 0; tries < 100 && id.isEmpty(); ++tries) {
+        while (id.isEmpty() && !deadline.hasExpired()) {
             QThread::msleep(50);
             id = desktop.run("xdotool", {"search", "--name", "^tivak-test-panel$"})
                      .section('\n', 0, 0);
         }
-        const QRect screen = workAreaOf(desktop);
         desktop.run("xprop", {"-id", id, "-f", "_NET_WM_STRUT_PARTIAL", "32c", "-set",
                               "_NET_WM_STRUT_PARTIAL",
                               QStringLiteral("0, 0, 0, %1, 0, 0, 0, 0, 0, 0, 0, %2")
                                   .arg(height)
                                   .arg(screen.width() - 1)});
-        for (int tries = 0; tries < 100 && workAreaOf(desktop).height() == screen.height(); ++tries)
+        while (workAreaOf(desktop).height() == screen.height() && !deadline.hasExpired())
             QThread::msleep(50);
     }
     ~Panel()
@@ -318,7 +321,8 @@ private slots:
             QSKIP(qPrintable("NOT RUN: no virtual display: " + desktop.failure()));
         const Panel panel(desktop, qRound(32 * scale));
         const QRect workArea = workAreaOf(desktop);
-        QVERIFY(workArea.height() < screen.section('x', 1).toInt());
+        QVERIFY2(workArea.height() < screen.section('x', 1).toInt(),
+                 qPrintable("the panel left the work area at " + text(workArea)));
 
         QProcess book;
         QProcessEnvironment environment = desktop.environment();

@@ -65,9 +65,12 @@ void DesktopSession::start(const QString &size)
     stopsWithThisProcess(windowManager_);
     windowManager_.setProcessEnvironment(environment());
     windowManager_.start("openbox", {});
-    // openbox is ready once it has claimed the display's window manager selection.
+    // openbox is ready once it has published the work area, which it does after claiming the
+    // display's window manager selection and loading its theme: on a busy machine a window
+    // mapped between the two is placed, and a strut set, before openbox knows the screen.
     while (!deadline.hasExpired() &&
-           run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).count("window id") == 0)
+           (run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).count("window id") == 0 ||
+            !run("xprop", {"-root", "_NET_WORKAREA"}).contains('=')))
         QThread::msleep(50);
 }
 
