@@ -286,9 +286,14 @@ private slots:
                 const QPixmap glyph = button->icon().pixmap(button->iconSize(), 1.25);
                 QCOMPARE(glyph.size(), button->iconSize() * 1.25);
             }
-            // The pictures are the double-size ones, brought down to the screen's pixels.
-            for (auto *picture : window->findChildren<ImageControl *>())
-                QCOMPARE(picture->pixmap().devicePixelRatio(), 2.0);
+            // The pictures are the double-size ones, brought down to the screen's pixels; one
+            // stretched is held at the control's device pixels.
+            for (auto *picture : window->findChildren<ImageControl *>()) {
+                if (picture->stretched())
+                    QCOMPARE(picture->pixmap().size(), picture->size() * 1.25);
+                else
+                    QCOMPARE(picture->pixmap().devicePixelRatio(), 2.0);
+            }
         }
         // The pages are laid out a little smaller to fit, keeping their proportions; the start
         // screen is given less room instead, its picture cut off at its edge.

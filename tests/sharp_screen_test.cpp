@@ -90,11 +90,19 @@ private slots:
         auto *image = screen->findChild<ImageControl *>("Image1");
         QCOMPARE(image->geometry(), picture);
         QCOMPARE(image->pixmap().devicePixelRatio(), 2.0);
+        if (image->stretched()) {
+            // Squeezed from the double-size picture to the control's device pixels, once.
+            QImage squeezed =
+                doubleSize(pagePicture(page))
+                    .scaled(2 * picture.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            squeezed.setDevicePixelRatio(2);
+            QCOMPARE(image->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
+                     squeezed.convertToFormat(QImage::Format_RGB32));
+            return;
+        }
         QCOMPARE(image->pixmap().size(), doubleSize(pagePicture(page)).size());
 
         // What the screen shows of a natural-size picture is the double-size picture itself.
-        if (page == 4)
-            return; // stretched: drawn squeezed, so not pixel for pixel
         const QImage shown = image->grab().toImage().convertToFormat(QImage::Format_ARGB32);
         QCOMPARE(shown.size(), 2 * picture.size());
         const QImage art = doubleSize(pagePicture(page));

@@ -173,6 +173,8 @@ private slots:
         QCOMPARE(screen->internalWinId(), WId(0));
         QVERIFY(!screen->backingStore());
         QVERIFY(QGuiApplication::primaryScreen()->grabWindow(native).isNull());
+        for (auto *picture : screen->findChildren<ImageControl *>())
+            QVERIFY2(picture->pixmap().isNull(), qPrintable(picture->objectName()));
 
         QCOMPARE(book.show(ScreenId::Form3), screen);
         QVERIFY(screen->isVisible());

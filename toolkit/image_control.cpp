@@ -39,17 +39,56 @@ void ImageControl::layOut(double dpi)
 
 bool ImageControl::event(QEvent *event)
 {
-    // On another screen, or once shown on its screen, the picture may need its other size.
-    if (event->type() == QEvent::ScreenChangeInternal || event->type() == QEvent::Show)
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::ScreenChangeInternal:
+        // Once shown, or on another screen, the picture may be missing or need its other size.
         showPictureForScreen();
+        break;
+    case QEvent::Resize:
+        if (stretch_)
+            showPictureForScreen();
+        break;
+    case QEvent::Hide:
+        // A decoded picture takes a few megabytes and decodes again in a couple of milliseconds:
+        // a hidden screen holds none.
+        clear();
+        break;
+    default:
+        break;
+    }
     return QLabel::event(event);
+}
+
+QSize ImageControl::devicePixels() const
+{
+    return (QSizeF(size()) * devicePixelRatioF()).toSize();
+}
+
+bool ImageControl::holdsPictureForScreen() const
+{
+    const QPixmap held = pixmap();
+    if (held.isNull())
+        return false;
+    if (stretch_)
+        return held.size() == devicePixels();
+    return held.devicePixelRatio() == pictures::pictureRatio(role_, devicePixelRatioF());
 }
 
 void ImageControl::showPictureForScreen()
 {
-    const QPixmap picture = pictures::pixmap(role_, devicePixelRatioF());
-    if (picture.cacheKey() != pixmap().cacheKey())
-        setPixmap(picture);
+    if (!isVisible() || holdsPictureForScreen())
+        return;
+    QPixmap picture = pictures::pixmap(role_, devicePixelRatioF());
+    if (stretch_) {
+        // Stretched once to the control's device pixels, as the label would on each change,
+        // and only that is kept: the farm pictures of the about box are shown at a tenth of
+        // their pixels.
+        picture = QPixmap::fromImage(picture.toImage().scaled(devicePixels(), Qt::IgnoreAspectRatio,
+                                                              Qt::SmoothTransformation));
+        picture.setDevicePixelRatio(devicePixelRatioF());
+    }
+    setPixmap(picture);
 }
 
 } // namespace tivak

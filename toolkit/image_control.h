@@ -31,6 +31,8 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    QSize devicePixels() const;
+    bool holdsPictureForScreen() const;
     void showPictureForScreen();
 
     PictureRole role_;

@@ -13,25 +13,30 @@ namespace tivak::pictures {
 
 namespace {
 
-// Room for every picture of the book at once, so that a screen created again finds its picture
-// already decoded.
-constexpr int cacheKilobytes = 64 * 1024;
-
-QPixmap decoded(PictureRole role, bool doubleSize)
+QPixmap decodedFrom(const PictureAsset &asset, bool doubleSize)
 {
-    if (QPixmapCache::cacheLimit() < cacheKilobytes)
-        QPixmapCache::setCacheLimit(cacheKilobytes);
-    const QString key = QStringLiteral("tivak-picture-%1%2")
-                            .arg(static_cast<int>(role))
-                            .arg(doubleSize ? "@2x" : "");
     QPixmap picture;
-    if (QPixmapCache::find(key, &picture))
-        return picture;
-    const PictureAsset asset = doubleSize ? *doubleSizeAsset(role) : pictureAsset(role);
     picture.loadFromData(asset.bytes, asset.format == PictureFormat::Jpeg ? "JPG" : "ICO");
     if (doubleSize)
         picture.setDevicePixelRatio(2);
-    QPixmapCache::insert(key, picture);
+    return picture;
+}
+
+bool doubleSizeFor(PictureRole role, qreal devicePixelRatio)
+{
+    return devicePixelRatio > 1 && doubleSizeAsset(role).has_value();
+}
+
+// An icon's picture, decoded once: the same few glyphs and window icons are on every screen.
+QPixmap iconPixmap(PictureRole role, bool doubleSize)
+{
+    const QString key =
+        QStringLiteral("tivak-icon-%1%2").arg(static_cast<int>(role)).arg(doubleSize ? "@2x" : "");
+    QPixmap picture;
+    if (!QPixmapCache::find(key, &picture)) {
+        picture = decodedFrom(doubleSize ? *doubleSizeAsset(role) : pictureAsset(role), doubleSize);
+        QPixmapCache::insert(key, picture);
+    }
     return picture;
 }
 
@@ -39,8 +44,13 @@ QPixmap decoded(PictureRole role, bool doubleSize)
 
 QPixmap pixmap(PictureRole role, qreal devicePixelRatio)
 {
-    const bool doubleSize = devicePixelRatio > 1 && doubleSizeAsset(role).has_value();
-    return decoded(role, doubleSize);
+    const bool doubleSize = doubleSizeFor(role, devicePixelRatio);
+    return decodedFrom(doubleSize ? *doubleSizeAsset(role) : pictureAsset(role), doubleSize);
+}
+
+qreal pictureRatio(PictureRole role, qreal devicePixelRatio)
+{
+    return doubleSizeFor(role, devicePixelRatio) ? 2 : 1;
 }
 
 QSize standardSize(PictureRole role)
@@ -55,10 +65,10 @@ QIcon icon(PictureRole role, qreal devicePixelRatio)
 {
     const bool doubleSize = doubleSizeAsset(role).has_value();
     if (doubleSize && devicePixelRatio > 1)
-        return QIcon(decoded(role, true));
-    QIcon both(decoded(role, false));
+        return QIcon(iconPixmap(role, true));
+    QIcon both(iconPixmap(role, false));
     if (doubleSize)
-        both.addPixmap(decoded(role, true));
+        both.addPixmap(iconPixmap(role, true));
     return both;
 }
 

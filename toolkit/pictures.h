@@ -8,13 +8,17 @@
 #include <QIcon>
 #include <QPixmap>
 
-// Built-in pictures and icons, decoded once and shared by every control that shows them.
+// Built-in pictures and icons. Icons are decoded once and shared by every button that shows them;
+// pictures are decoded for the screen that shows them, which lets them go when hidden.
 namespace tivak::pictures {
 
 // The picture for a screen of the given device pixel ratio: on a sharp screen (more than one
 // device pixel to a pixel) the double-size picture where there is one, marked with its ratio so
 // that it is drawn at the same size as the standard one, only sharper.
 QPixmap pixmap(PictureRole role, qreal devicePixelRatio = 1);
+
+// The device pixel ratio of the picture pixmap() gives for a screen: 2 for a double-size one.
+qreal pictureRatio(PictureRole role, qreal devicePixelRatio = 1);
 
 // The pixel size of a role's standard picture, read from its header without decoding it.
 QSize standardSize(PictureRole role);
