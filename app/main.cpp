@@ -17,6 +17,10 @@
 
 #include <QApplication>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 using namespace tivak;
 
 namespace {
@@ -39,6 +43,12 @@ void defineScreens(ScreenRegistry &registry, const PlayerFactory &players)
 
 int main(int argc, char *argv[])
 {
+#ifdef __GLIBC__
+    // Pictures of a few megabytes come and go with the screens that show them. Above a fixed
+    // threshold each has memory of its own, given back to the system when let go; glibc's sliding
+    // threshold would soon put them in the heap, where what they leave is seldom given back.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     chooseWindowSystem(argc, argv);
     StartMessages startMessages;
     QApplication app(argc, argv);
