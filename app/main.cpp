@@ -4,6 +4,7 @@
 #include "about_box.h"
 #include "catalogue.h"
 #include "page_screen.h"
+#include "pictures.h"
 #include "screen_registry.h"
 #include "start_messages.h"
 #include "start_screen.h"
@@ -16,10 +17,6 @@
 #endif
 
 #include <QApplication>
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 using namespace tivak;
 
@@ -43,12 +40,7 @@ void defineScreens(ScreenRegistry &registry, const PlayerFactory &players)
 
 int main(int argc, char *argv[])
 {
-#ifdef __GLIBC__
-    // Pictures of a few megabytes come and go with the screens that show them. Above a fixed
-    // threshold each has memory of its own, given back to the system when let go; glibc's sliding
-    // threshold would soon put them in the heap, where what they leave is seldom given back.
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
-#endif
+    pictures::giveBackWhatIsLetGo();
     chooseWindowSystem(argc, argv);
     StartMessages startMessages;
     QApplication app(argc, argv);

@@ -9,6 +9,10 @@
 #include <QImageReader>
 #include <QPixmapCache>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace tivak::pictures {
 
 namespace {
@@ -51,6 +55,16 @@ QPixmap pixmap(PictureRole role, qreal devicePixelRatio)
 qreal pictureRatio(PictureRole role, qreal devicePixelRatio)
 {
     return doubleSizeFor(role, devicePixelRatio) ? 2 : 1;
+}
+
+void giveBackWhatIsLetGo()
+{
+#ifdef __GLIBC__
+    // A decoded picture takes megabytes. Above a fixed threshold each has memory of its own,
+    // unmapped when let go; glibc's sliding threshold would soon put them in the heap, where the
+    // holes they leave are seldom given back.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
 }
 
 QSize standardSize(PictureRole role)

@@ -20,6 +20,10 @@ QPixmap pixmap(PictureRole role, qreal devicePixelRatio = 1);
 // The device pixel ratio of the picture pixmap() gives for a screen: 2 for a double-size one.
 qreal pictureRatio(PictureRole role, qreal devicePixelRatio = 1);
 
+// Sets the process's memory up for pictures that come and go with the screens that show them, so
+// that what a hidden screen lets go goes back to the system. Once, at start.
+void giveBackWhatIsLetGo();
+
 // The pixel size of a role's standard picture, read from its header without decoding it.
 QSize standardSize(PictureRole role);
 

@@ -10,6 +10,7 @@
 #include "desktop_session.h"
 #include "gst_player_factory.h"
 #include "page_screen.h"
+#include "pictures.h"
 #include "platform_chatter.h"
 #include "process_status.h"
 #include "scorecard.h"
@@ -103,7 +104,20 @@ public:
         QCoreApplication::processEvents();
     }
 
+    // Turns on to page 1 and lets the book settle: what the book holds follows the page in view,
+    // so readings are taken with the same page in view each time.
+    void settleOnFirstPage()
+    {
+        while (page_ != 1) {
+            press(*registry_.find(catalogue::screenOf(page_)), "Command1");
+            page_ = catalogue::nextPage(page_);
+            QCoreApplication::processEvents();
+        }
+        QTest::qWait(settleMs);
+    }
+
 private:
+    static constexpr int settleMs = 300;
     ScreenRegistry registry_;
     int page_ = 1;
 };
@@ -165,6 +179,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     dropPlatformChatter();
+    pictures::giveBackWhatIsLetGo(); // as the book does
     QApplication app(argc, argv);
     const test::SoundServer sound;
     if (!sound.isRunning()) {
@@ -190,6 +205,7 @@ int main(int argc, char *argv[])
         soak.pressAndTurn(turn);
         if (turn % reportEvery != 0)
             continue;
+        soak.settleOnFirstPage();
         const std::optional<ProcessStatus> now = processStatus();
         if (!now)
             return 1;
