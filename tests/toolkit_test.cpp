@@ -189,6 +189,26 @@ private slots:
         QCOMPARE(book.diary, QStringList({"create Form3", "Load Form3"}));
     }
 
+    // Minimised, a screen lets its pictures go like a hidden one; restored, it shows them again.
+    void aRestoredScreenShowsItsPicturesAgain()
+    {
+        DiaryBook book;
+        Screen *screen = book.show(ScreenId::Form4);
+        QVERIFY(QTest::qWaitForWindowExposed(screen));
+        const QImage shown = onScreen(screen);
+        const QList<ImageControl *> pictures = screen->findChildren<ImageControl *>();
+        QCOMPARE(pictures.size(), 2);
+
+        screen->showMinimized();
+        for (auto *picture : pictures)
+            QTRY_VERIFY2(picture->pixmap().isNull(), qPrintable(picture->objectName()));
+        screen->showNormal();
+        for (auto *picture : pictures)
+            QTRY_VERIFY2(!picture->pixmap().isNull(), qPrintable(picture->objectName()));
+        QVERIFY(QTest::qWaitForWindowExposed(screen));
+        QTRY_COMPARE(onScreen(screen), shown);
+    }
+
     // A screen hidden from inside its own button's click keeps its window until the click is
     // over; hidden and shown again before then, it keeps it for good.
     void aScreenHiddenByItsOwnButtonReleasesItsWindowAfterTheClick()
