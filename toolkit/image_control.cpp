@@ -82,7 +82,7 @@ void ImageControl::showPictureForScreen()
     QPixmap picture = pictures::pixmap(role_, devicePixelRatioF());
     if (stretch_) {
         // Stretched once to the control's device pixels, as the label would on each change,
-        // and only that is kept: the farm pictures of the about box are shown at a tenth of
+        // and only that is kept: the about box's farm pictures are shown at a fraction of
         // their pixels.
         picture = QPixmap::fromImage(picture.toImage().scaled(devicePixels(), Qt::IgnoreAspectRatio,
                                                               Qt::SmoothTransformation));
