@@ -24,7 +24,6 @@ ImageControl::ImageControl(QWidget *parent, const QString &name, PictureRole rol
     setAccessibleName(QString::fromUtf8(words.name.data(), qsizetype(words.name.size())));
     setAccessibleDescription(
         QString::fromUtf8(words.description.data(), qsizetype(words.description.size())));
-    showPictureForScreen();
     layOut(twips::logicalDpi(parent));
 }
 

@@ -12,6 +12,7 @@ namespace tivak {
 
 // A picture on a screen: at its natural size from the rect's top-left corner, or stretched to fill
 // the rect. It takes neither input nor focus. On a sharp screen it shows the double-size picture.
+// It holds its decoded picture only while shown.
 // Screen readers know it by the words the picture table has for it, if any.
 class ImageControl : public QLabel
 {
