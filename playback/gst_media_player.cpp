@@ -134,7 +134,10 @@ private:
 
     // Each URL is looked up anew, so that files may come and go while the program runs. A new URL
     // drops the old media before its lookup; the URL that is sounding goes on sounding while it
-    // is looked up again, and starts over if it still names the same file.
+    // is looked up again. Either way the media found is played afresh from its beginning, on a
+    // new stream of the sound server: starting the sounding stream over with a flushing seek was
+    // no quicker, and PipeWire now and then played the flushed stream's new start a quarter of a
+    // second late or more, though it had been written at the server's read position.
     void carryOut(const Command &command)
     {
         GstPlayback &player = playback();
@@ -151,8 +154,6 @@ private:
                     command.url.c_str());
             return;
         }
-        if (again && player.restart(command.url, file))
-            return;
         player.play(command.url, file);
     }
 

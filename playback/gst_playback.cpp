@@ -181,24 +181,6 @@ bool GstPlayback::isSounding(const std::string &url) const
     return pipeline_ && url == url_ && sounding_;
 }
 
-bool GstPlayback::restart(const std::string &url, const std::optional<std::filesystem::path> &file)
-{
-    if (!file || !isSounding(url) || prerolling_)
-        return false;
-    const GString uri(gst_filename_to_uri(file->string().c_str(), nullptr));
-    if (!uri || uri_ != uri.get())
-        return false;
-    const int playsBefore = playsDone_, playsBeforeThisStart = playsBeforeStart_;
-    playsDone_ = playsBeforeStart_ = 0;
-    const auto flags =
-        playCount_ > 1 ? GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_SEGMENT : GST_SEEK_FLAG_FLUSH;
-    if (seekToStart(GstSeekFlags(flags)))
-        return true;
-    playsDone_ = playsBefore;
-    playsBeforeStart_ = playsBeforeThisStart;
-    return false;
-}
-
 void GstPlayback::play(const std::string &url, const std::optional<std::filesystem::path> &file)
 {
     stop();

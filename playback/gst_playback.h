@@ -41,9 +41,6 @@ public:
 
     // Whether the media at url is what sounds now.
     bool isSounding(const std::string &url) const;
-    // Plays the media over from its beginning, as a new play, if the file found for url is what
-    // sounds now; false when it is not (or cannot be sought), and nothing changed.
-    bool restart(const std::string &url, const std::optional<std::filesystem::path> &file);
     // Drops whatever was playing, then plays the file found for url, or stays silent without one.
     void play(const std::string &url, const std::optional<std::filesystem::path> &file);
     // Stops the current media; the url is kept but nothing plays until the next play.

@@ -189,8 +189,11 @@ private slots:
             QVERIFY(std::abs(sound.levelDb(at + 0.1, at + 0.5) - fullClipDb) < 1.5);
     }
 
+    // Presses come half a second apart, well within the clip, so that each one cuts the play before
+    // short and starts it again.
     void pressingAgainRestartsTheClip()
     {
+        constexpr int pressMs = 500;
         auto trio = makeTrio(PageProfile);
         QVERIFY(server_.startRecording());
         const auto firstPress = now();
@@ -200,31 +203,41 @@ private slots:
         for (int i = 0; i < 20; ++i) {
             presses.push_back(now());
             QVERIFY(holdsBriefly([&] { trio->PlayClip("3.3.m4a"); }));
-            QTest::qWait(300);
+            QTest::qWait(pressMs);
         }
+        QTest::qWait(500); // so that the last press is heard in full
         const SoundRecording sound = server_.stopRecording();
 
-        // Each press is followed by the clip's start mark, at once: the marks match the presses
-        // to within the recording's own timing error. No mark comes without a press (though a
-        // mark may break up when a busy machine lets the sink run dry for a moment).
+        // Each press is followed by the clip's start mark at once, and no mark comes without a
+        // press (though a mark may break up when a busy machine lets the sink run dry for a
+        // moment). A press that did not start the clip over shows no mark before the next press.
         const std::vector<double> marks = sound.toneOnsets(high, heardDb);
         QVERIFY(!marks.empty());
-        const auto follows = [&](double mark, double after) {
-            const auto near = [&](const auto &press) {
-                const double at = sound.secondsAt(press);
-                return mark > at - 0.05 && mark < at + after;
-            };
-            return near(firstPress) || std::ranges::any_of(presses, near);
-        };
-        const auto heard = [&](const auto &press) {
+        constexpr double early = 0.05, late = 0.25;
+        const auto follows = [&](double mark, const auto &press) {
             const double at = sound.secondsAt(press);
-            return std::ranges::any_of(
-                marks, [at](double mark) { return mark > at - 0.05 && mark < at + 0.15; });
+            return mark > at - early && mark < at + late;
         };
-        QCOMPARE(int(std::ranges::count_if(presses, heard)), 20);
-        for (std::size_t i = 1; i < marks.size(); ++i)
-            QVERIFY2(follows(marks[i], 0.3),
+        QString unheard;
+        for (const auto &press : presses) {
+            if (std::ranges::any_of(marks, [&](double mark) { return follows(mark, press); }))
+                continue;
+            const double at = sound.secondsAt(press);
+            const auto next = std::ranges::find_if(marks, [at](double m) { return m > at; });
+            unheard +=
+                QStringLiteral(" press at %1 s, next mark %2;")
+                    .arg(at, 0, 'f', 3)
+                    .arg(next == marks.end() ? QStringLiteral("none")
+                                             : QString::number(*next - at, 'f', 3) + " s on");
+        }
+        QVERIFY2(unheard.isEmpty(), qPrintable("unheard:" + unheard));
+        for (std::size_t i = 1; i < marks.size(); ++i) {
+            const auto pressed = [&](const auto &press) {
+                return follows(marks[i], press);
+            };
+            QVERIFY2(pressed(firstPress) || std::ranges::any_of(presses, pressed),
                      qPrintable(QStringLiteral("mark at %1 s").arg(marks[i])));
+        }
     }
 
     // Stopping the trio or destroying it (as closing its screen does) silences it at once.
