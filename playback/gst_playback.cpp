@@ -33,13 +33,23 @@ template <typename T> struct GFreeDeleter
 };
 using GString = std::unique_ptr<gchar, GFreeDeleter<gchar>>;
 
-// PulseAudio's sink shares one server connection among all its sinks of the process that carry the
-// same client name. A stream the server never makes ready (PipeWire restarted, its session manager
-// not yet up) leaves its sink waiting, and with it the shared connection: every later sink of the
-// process reuses that dead connection, and the book falls silent for good. A connection of its own
-// for each output keeps one stuck stream from silencing the others.
-void onOutputElementAdded(GstBin *, GstBin *, GstElement *element, gpointer)
+// How much sound a page's output holds ahead of the speakers. A sound server paces its output by
+// the buffers of the streams on it: with the sinks' default of 200 ms, PulseAudio at rest played a
+// clip's first sample 15.1 ms after the click (median); with 50 ms, 13.3 ms, and a new page's first
+// press 18.1 ms instead of 23.0. The intro keeps the default: nobody waits for it.
+constexpr gint64 clipBufferMicroseconds = 50'000;
+
+// Sets up the platform's sink as autoaudiosink makes it: a page's short buffer, and a server
+// connection of its own. PulseAudio's sink shares one server connection among all its sinks of the
+// process that carry the same client name. A stream the server never makes ready (PipeWire
+// restarted, its session manager not yet up) leaves its sink waiting, and with it the shared
+// connection: every later sink of the process reuses that dead connection, and the book falls
+// silent for good. A connection of its own for each output keeps one stuck stream from silencing
+// the others.
+void onOutputElementAdded(GstBin *, GstBin *, GstElement *element, gpointer clip)
 {
+    if (clip && g_object_class_find_property(G_OBJECT_GET_CLASS(element), "buffer-time"))
+        g_object_set(element, "buffer-time", clipBufferMicroseconds, nullptr);
     GstElementFactory *factory = gst_element_get_factory(element);
     if (!factory || !g_str_equal(GST_OBJECT_NAME(factory), "pulsesink"))
         return;
@@ -66,7 +76,9 @@ GstElement *makeOutput(const PlayerProfile &profile)
     }
     g_object_set(volume, "volume", profile.volume / 100.0, "mute", gboolean(profile.mute), nullptr);
     GstElement *bin = gst_bin_new("output");
-    g_signal_connect(bin, "deep-element-added", G_CALLBACK(&onOutputElementAdded), nullptr);
+    const bool clip = profile.playCount == 1;
+    g_signal_connect(bin, "deep-element-added", G_CALLBACK(&onOutputElementAdded),
+                     GINT_TO_POINTER(clip));
     gst_bin_add_many(GST_BIN(bin), channels, sink, volume, nullptr);
     gst_element_link_many(channels, volume, sink, nullptr);
     GstPad *input = gst_element_get_static_pad(channels, "sink");
