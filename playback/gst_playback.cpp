@@ -35,8 +35,8 @@ using GString = std::unique_ptr<gchar, GFreeDeleter<gchar>>;
 
 // How much sound a page's output holds ahead of the speakers. A sound server paces its output by
 // the buffers of the streams on it: with the sinks' default of 200 ms, PulseAudio at rest played a
-// clip's first sample 15.1 ms after the click (median); with 50 ms, 13.3 ms, and a new page's first
-// press 18.1 ms instead of 23.0. The intro keeps the default: nobody waits for it.
+// clip's first sample 15.1 ms after the click (median); with 50 ms, about 13.5 ms, and a new
+// page's first press about 19 ms instead of 23. The intro keeps the default: nobody waits for it.
 constexpr gint64 clipBufferMicroseconds = 50'000;
 
 // Sets up the platform's sink as autoaudiosink makes it: a page's short buffer, and a server
