@@ -17,8 +17,9 @@ namespace tivak::pictures {
 
 namespace {
 
-QPixmap decodedFrom(const PictureAsset &asset, bool doubleSize)
+QPixmap decoded(PictureRole role, bool doubleSize)
 {
+    const PictureAsset asset = doubleSize ? *doubleSizeAsset(role) : pictureAsset(role);
     QPixmap picture;
     picture.loadFromData(asset.bytes, asset.format == PictureFormat::Jpeg ? "JPG" : "ICO");
     if (doubleSize)
@@ -38,7 +39,7 @@ QPixmap iconPixmap(PictureRole role, bool doubleSize)
         QStringLiteral("tivak-icon-%1%2").arg(static_cast<int>(role)).arg(doubleSize ? "@2x" : "");
     QPixmap picture;
     if (!QPixmapCache::find(key, &picture)) {
-        picture = decodedFrom(doubleSize ? *doubleSizeAsset(role) : pictureAsset(role), doubleSize);
+        picture = decoded(role, doubleSize);
         QPixmapCache::insert(key, picture);
     }
     return picture;
@@ -48,8 +49,7 @@ QPixmap iconPixmap(PictureRole role, bool doubleSize)
 
 QPixmap pixmap(PictureRole role, qreal devicePixelRatio)
 {
-    const bool doubleSize = doubleSizeFor(role, devicePixelRatio);
-    return decodedFrom(doubleSize ? *doubleSizeAsset(role) : pictureAsset(role), doubleSize);
+    return decoded(role, doubleSizeFor(role, devicePixelRatio));
 }
 
 qreal pictureRatio(PictureRole role, qreal devicePixelRatio)
