@@ -17,11 +17,28 @@ namespace tivak::pictures {
 
 namespace {
 
+// A reader of the asset's own format only. Left to find the reader for a format, Qt asks each
+// image plugin in turn whether it reads it, and so loads them all, the SVG one with Qt's SVG
+// library, for pictures that are only ever JPEG or ICO: a few milliseconds before the start
+// screen is painted, and memory held for good.
+struct AssetReader
+{
+    explicit AssetReader(const PictureAsset &asset)
+        : reader(&file, asset.format == PictureFormat::Jpeg ? "jpeg" : "ico")
+    {
+        file.setData(asset.bytes);
+        file.open(QIODevice::ReadOnly);
+        reader.setAutoDetectImageFormat(false);
+    }
+
+    QBuffer file;
+    QImageReader reader;
+};
+
 QPixmap decoded(PictureRole role, bool doubleSize)
 {
     const PictureAsset asset = doubleSize ? *doubleSizeAsset(role) : pictureAsset(role);
-    QPixmap picture;
-    picture.loadFromData(asset.bytes, asset.format == PictureFormat::Jpeg ? "JPG" : "ICO");
+    QPixmap picture = QPixmap::fromImage(AssetReader(asset).reader.read());
     if (doubleSize)
         picture.setDevicePixelRatio(2);
     return picture;
@@ -69,10 +86,7 @@ void giveBackWhatIsLetGo()
 
 QSize standardSize(PictureRole role)
 {
-    QBuffer file;
-    file.setData(pictureAsset(role).bytes);
-    file.open(QIODevice::ReadOnly);
-    return QImageReader(&file).size();
+    return AssetReader(pictureAsset(role)).reader.size();
 }
 
 QIcon icon(PictureRole role, qreal devicePixelRatio)
