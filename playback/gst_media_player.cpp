@@ -104,11 +104,12 @@ public:
         return G_SOURCE_REMOVE;
     }
 
-    // The player readies itself as soon as its thread starts, after any command already given:
-    // so the first press on a new page finds its pipeline made and what a clip takes loaded.
-    static gboolean warmUp(gpointer line)
+    // The player readies GStreamer as soon as its thread starts, after any command already given,
+    // so that the first press on a new page finds loaded what a clip takes. Its pipeline is made
+    // only for the first media it finds: most players look in folders that hold nothing (the book
+    // is installed in one of three), and a pipeline each would be memory held for nothing.
+    static gboolean warmUp(gpointer)
     {
-        static_cast<Line *>(line)->thread->playback();
         if (gstreamerReady())
             gst_decoding::loadClipPlugins();
         return G_SOURCE_REMOVE;
@@ -140,21 +141,25 @@ private:
     // second late or more, though it had been written at the server's read position.
     void carryOut(const Command &command)
     {
-        GstPlayback &player = playback();
         if (command.stop) {
-            player.stop();
+            if (playback_)
+                playback_->stop();
             return;
         }
-        const bool again = player.isSounding(command.url);
-        if (!again)
-            player.stop();
+        const bool again = playback_ && playback_->isSounding(command.url);
+        if (playback_ && !again)
+            playback_->stop();
         std::optional<std::filesystem::path> file = lookup_(command.url);
         if (line_.overtaken()) {
             qCDebug(lcPlayback, "%s: %s: overtaken while it was looked for", name_.c_str(),
                     command.url.c_str());
             return;
         }
-        player.play(command.url, file);
+        if (!file && !playback_) {
+            qCDebug(lcPlayback, "%s: %s: not found", name_.c_str(), command.url.c_str());
+            return;
+        }
+        playback().play(command.url, file);
     }
 
     // Made on the player's thread, so that making a player costs the interface thread nothing of
