@@ -10,9 +10,10 @@
 namespace tivak {
 
 // Makes GStreamer players (GstMediaPlayer) that look for the install folders in the given Linux
-// folders when the system has no drive letters. Each player readies GStreamer on its own thread
-// when first asked to play; if it cannot be readied, the player stays silent. Players are made and
-// commanded on the interface thread, which they never hold up.
+// folders when the system has no drive letters. Each player readies GStreamer on its own thread as
+// soon as that thread starts, and makes its pipeline for the first media it finds; if GStreamer
+// cannot be readied, the player stays silent. Players are made and commanded on the interface
+// thread, which they never hold up.
 PlayerFactory gstPlayerFactory(LinuxFolders folders = installedLinuxFolders());
 
 // The same, with players that find clip files through the given lookup.
