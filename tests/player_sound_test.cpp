@@ -530,7 +530,11 @@ private slots:
         const auto after = std::ranges::count_if(marks, [last](double m) { return m > last; });
         QVERIFY2(after >= 13,
                  qPrintable(QStringLiteral("%1 plays after the last start").arg(after)));
-        QVERIFY(sound.longestSilence(last, sound.duration()) < 0.05);
+        // Each start is a new stream, which a sound server may begin some tens of milliseconds
+        // later (checked above); from the last one on, the intro loops without a gap.
+        const double restarted =
+            *std::ranges::find_if(marks, [last](double m) { return m > last; });
+        QVERIFY(sound.longestSilence(restarted, sound.duration()) < 0.05);
     }
 
     // What desktops do to their sound server. Whatever it is, the intro is back within 10 s, the
