@@ -19,8 +19,7 @@ namespace {
 
 // A reader of the asset's own format only. Left to find the reader for a format, Qt asks each
 // image plugin in turn whether it reads it, and so loads them all, the SVG one with Qt's SVG
-// library, for pictures that are only ever JPEG or ICO: a few milliseconds before the start
-// screen is painted, and memory held for good.
+// library, for pictures that are only ever JPEG or ICO.
 struct AssetReader
 {
     explicit AssetReader(const PictureAsset &asset)
