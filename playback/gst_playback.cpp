@@ -36,20 +36,29 @@ using GString = std::unique_ptr<gchar, GFreeDeleter<gchar>>;
 // How much sound a page's output holds ahead of the speakers. A sound server paces its output by
 // the buffers of the streams on it: with the sinks' default of 200 ms, PulseAudio at rest played a
 // clip's first sample 15.1 ms after the click (median); with 50 ms, about 13.5 ms, and a new
-// page's first press about 19 ms instead of 23. The intro keeps the default: nobody waits for it.
+// page's first press about 19 ms instead of 23.
 constexpr gint64 clipBufferMicroseconds = 50'000;
 
-// Sets up the platform's sink as autoaudiosink makes it: a page's short buffer, and a server
-// connection of its own. PulseAudio's sink shares one server connection among all its sinks of the
-// process that carry the same client name. A stream the server never makes ready (PipeWire
-// restarted, its session manager not yet up) leaves its sink waiting, and with it the shared
-// connection: every later sink of the process reuses that dead connection, and the book falls
-// silent for good. A connection of its own for each output keeps one stuck stream from silencing
-// the others.
+// How much of a repeated media, the intro, its output holds ahead of the speakers. It loops for as
+// long as the start screen is open, and with the sinks' default of 200 ms the sound server asks
+// for it in small pieces: the demuxer, the decoder and the queues each woke for nearly every
+// frame, and the book at rest took 1.07 % of a core. With a second, 0.55 %. A stop still silences
+// it at once (the server drops what the stream holds), and a start is heard as soon as before:
+// the server starts a stream without waiting for its buffer to fill.
+constexpr gint64 repeatBufferMicroseconds = 1'000'000;
+
+// Sets up the platform's sink as autoaudiosink makes it: a page's short buffer or the intro's long
+// one, and a server connection of its own. PulseAudio's sink shares one server connection among all
+// its sinks of the process that carry the same client name. A stream the server never makes ready
+// (PipeWire restarted, its session manager not yet up) leaves its sink waiting, and with it the
+// shared connection: every later sink of the process reuses that dead connection, and the book
+// falls silent for good. A connection of its own for each output keeps one stuck stream from
+// silencing the others.
 void onOutputElementAdded(GstBin *, GstBin *, GstElement *element, gpointer clip)
 {
-    if (clip && g_object_class_find_property(G_OBJECT_GET_CLASS(element), "buffer-time"))
-        g_object_set(element, "buffer-time", clipBufferMicroseconds, nullptr);
+    if (g_object_class_find_property(G_OBJECT_GET_CLASS(element), "buffer-time"))
+        g_object_set(element, "buffer-time",
+                     clip ? clipBufferMicroseconds : repeatBufferMicroseconds, nullptr);
     GstElementFactory *factory = gst_element_get_factory(element);
     if (!factory || !g_str_equal(GST_OBJECT_NAME(factory), "pulsesink"))
         return;

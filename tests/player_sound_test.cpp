@@ -240,20 +240,25 @@ private slots:
         }
     }
 
-    // Stopping the trio or destroying it (as closing its screen does) silences it at once.
+    // Stopping the trio or destroying it (as closing its screen does) silences it at once: a clip,
+    // and the intro, whose output holds a second of sound ahead of the speakers.
     void silencingMidClip_data()
     {
+        QTest::addColumn<bool>("intro");
         QTest::addColumn<bool>("destroy");
-        QTest::newRow("StopAll") << false;
-        QTest::newRow("the trio destroyed") << true;
+        QTest::newRow("a clip, StopAll") << false << false;
+        QTest::newRow("a clip, the trio destroyed") << false << true;
+        QTest::newRow("the intro, StopAll") << true << false;
+        QTest::newRow("the intro, the trio destroyed") << true << true;
     }
     void silencingMidClip()
     {
+        QFETCH(bool, intro);
         QFETCH(bool, destroy);
-        auto trio = makeTrio(PageProfile);
+        auto trio = makeTrio(intro ? IntroProfile : PageProfile);
         QVERIFY(holdsBriefly([&] { trio->StopAll(); })); // with nothing to stop
         QVERIFY(server_.startRecording());
-        trio->PlayClip("4.1.m4a");
+        trio->PlayClip(intro ? "2020.mp4" : "4.1.m4a");
         QTest::qWait(600);
         const auto silenced = now();
         QVERIFY(holdsBriefly([&] { destroy ? trio.reset() : trio->StopAll(); }));
@@ -261,7 +266,8 @@ private slots:
         const SoundRecording sound = server_.stopRecording();
 
         const double at = sound.secondsAt(silenced);
-        QVERIFY(sound.toneDb(low, at - 0.2, at) > heardDb);
+        const double playingDb = intro ? fullClipDb + introUnderPageDb : fullClipDb;
+        QVERIFY(sound.levelDb(at - 0.2, at) > playingDb - 6);
         QVERIFY(sound.levelDb(at + 0.1, sound.duration()) < SoundRecording::silenceDb);
     }
 
