@@ -19,7 +19,14 @@ stage "Debian packages" tools/ensure-packages.sh
 if [[ -n ${TIVAK_SKIP_WINDOWS:-} ]]; then
     echo "!!! TIVAK_SKIP_WINDOWS is set: the Windows build and its Wine tests are SKIPPED !!!" >&2
 else
-    stage "windows: build" tools/windows/build.sh
+    # A first build's path, from an empty cache up to compiling, whatever this machine has cached:
+    # a machine that never built the Windows Qt must not be the first to find it broken.
+    first_build_cache=$(mktemp -d)
+    stage "windows: first build" env TIVAK_CACHE="$first_build_cache" tools/windows/build-qt.sh --prepare-only
+    rm -rf "$first_build_cache"
+    stage_progress "windows: build" tools/windows/build.sh
+    # The Wine tests fail rather than skip when the Windows book is missing.
+    export TIVAK_REQUIRE_WINDOWS=1
 fi
 for preset in default sanitize; do
     stage "$preset: configure" cmake --preset "$preset"

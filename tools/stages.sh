@@ -8,6 +8,8 @@
 #   stages_log build/test.log       where the log goes (said once, at the start)
 #   stage TITLE COMMAND...          runs COMMAND; prints "TITLE  ok (time)"
 #   stage_saying TITLE COMMAND...   the same, but prints the last line COMMAND wrote in place of ok
+#   stage_progress TITLE COMMAND... the same as stage, and what COMMAND writes to the file
+#                                   descriptor TIVAK_PROGRESS_FD is added to the stage's line
 #   test_stage TITLE COMMAND...     runs ctest; prints how many tests passed, failed, were skipped
 #   tests_total                     the line of all the tests counted by test_stage
 #
@@ -34,13 +36,19 @@ stages_elapsed() {
     fi
 }
 
-# Runs a stage's command with its output appended to the log; the status is the command's.
+# Runs a stage's command with its output appended to the log; the status is the command's. Only a
+# stage that shows progress gets a descriptor on the terminal: anything else it started and that
+# outlived it (a sound server, wineserver) would hold the caller's output open.
 stages_run() {
     local title=$1
     shift
     printf '==== %s: %s\n' "$title" "$*" >>"$stages_log_file"
     stages_mark=$(wc -l <"$stages_log_file")
-    "$@" >>"$stages_log_file" 2>&1
+    if [[ ${stages_showing_progress:-} == yes ]]; then
+        TIVAK_PROGRESS_FD=3 "$@" 3>&1 >>"$stages_log_file" 2>&1
+    else
+        "$@" >>"$stages_log_file" 2>&1
+    fi
 }
 
 # What the last stage wrote to the log.
@@ -62,6 +70,11 @@ stage() {
 
 stage_saying() {
     stages_checked saying "$@"
+}
+
+stage_progress() {
+    local stages_showing_progress=yes
+    stages_checked ok "$@"
 }
 
 # Runs a stage; on success prints "ok", or with "saying" the last line the command wrote.

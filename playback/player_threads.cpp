@@ -1,0 +1,29 @@
+// SPDX-FileCopyrightText: 2026 The tîvak developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "player_threads.h"
+
+namespace tivak {
+
+void PlayerThreads::started()
+{
+    const std::lock_guard guard(lock_);
+    ++running_;
+}
+
+void PlayerThreads::ended()
+{
+    {
+        const std::lock_guard guard(lock_);
+        --running_;
+    }
+    changed_.notify_all();
+}
+
+bool PlayerThreads::waitForAll(std::chrono::milliseconds atMost)
+{
+    std::unique_lock guard(lock_);
+    return changed_.wait_for(guard, atMost, [this] { return running_ == 0; });
+}
+
+} // namespace tivak
