@@ -8,14 +8,10 @@
 namespace tivak {
 namespace fs = std::filesystem;
 
-ClipLookup lookupIn([[maybe_unused]] LinuxFolders folders)
+ClipLookup lookupIn(LinuxFolders folders)
 {
     return [folders = std::move(folders)](const std::string &url) -> std::optional<fs::path> {
-#ifdef _WIN32
-        const std::optional<fs::path> file = fs::path(url);
-#else
         const std::optional<fs::path> file = resolveWindowsPath(url, folders);
-#endif
         std::error_code error;
         if (!file || !fs::is_regular_file(*file, error))
             return std::nullopt;

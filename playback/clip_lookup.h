@@ -18,8 +18,7 @@ namespace tivak {
 using ClipLookup =
     std::function<std::optional<std::filesystem::path>(const std::string &windowsPath)>;
 
-// Looks clip paths up as the system does: as they are on Windows, elsewhere in the given Linux
-// folders (see resolveWindowsPath). Only regular files are found: a folder or a device would only
+// Looks clip paths up in the given Linux folders, as resolveWindowsPath maps them. Only regular files are found: a folder or a device would only
 // stall the player that opened it.
 ClipLookup lookupIn(LinuxFolders folders);
 

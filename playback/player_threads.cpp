@@ -5,17 +5,17 @@
 
 namespace tivak {
 
-void PlayerThreads::started()
+void PlayerThreads::ending()
 {
     const std::lock_guard guard(lock_);
-    ++running_;
+    ++ending_;
 }
 
 void PlayerThreads::ended()
 {
     {
         const std::lock_guard guard(lock_);
-        --running_;
+        --ending_;
     }
     changed_.notify_all();
 }
@@ -23,7 +23,7 @@ void PlayerThreads::ended()
 bool PlayerThreads::waitForAll(std::chrono::milliseconds atMost)
 {
     std::unique_lock guard(lock_);
-    return changed_.wait_for(guard, atMost, [this] { return running_ == 0; });
+    return changed_.wait_for(guard, atMost, [this] { return ending_ == 0; });
 }
 
 } // namespace tivak

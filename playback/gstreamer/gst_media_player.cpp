@@ -10,7 +10,9 @@
 #include <gst/gst.h>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
+#include <utility>
 
 namespace tivak {
 
@@ -68,7 +70,7 @@ struct GstMediaPlayer::Line
     GMainContext *context;
     GMainLoop *loop;
     Thread *thread = nullptr; // set and used on the player's thread only
-    std::shared_ptr<ClosingPlayers> closingPlayers;
+    std::shared_ptr<PlayerThreads> threads;
 };
 
 // The player's thread: an event loop that carries out commands and the pipeline's messages.
@@ -93,9 +95,9 @@ public:
         g_main_loop_run(line->loop);
         thread.playback_.reset(); // the pipeline goes while the context is still this thread's
         g_main_context_pop_thread_default(line->context);
-        const std::shared_ptr<ClosingPlayers> closing = line->closingPlayers;
+        const std::shared_ptr<PlayerThreads> threads = line->threads;
         line.reset();
-        closing->done();
+        threads->ended();
     }
 
     static gboolean takeCommands(gpointer line)
@@ -159,19 +161,22 @@ private:
             qCDebug(lcPlayback, "%s: %s: not found", name_.c_str(), command.url.c_str());
             return;
         }
-        playback().play(command.url, file);
+        if (GstPlayback *playback = this->playback())
+            playback->play(command.url, file);
     }
 
     // Made on the player's thread, so that making a player costs the interface thread nothing of
-    // GStreamer's.
-    GstPlayback &playback()
+    // GStreamer's. Without GStreamer there is nothing to make, and the player stays silent.
+    GstPlayback *playback()
     {
         if (!playback_) {
-            if (!gstreamerReady())
+            if (!gstreamerReady()) {
                 qCDebug(lcPlayback, "%s: GStreamer cannot be readied: no sound", name_.c_str());
+                return nullptr;
+            }
             playback_ = std::make_unique<GstPlayback>(profile_, name_, line_.context);
         }
-        return *playback_;
+        return playback_.get();
     }
 
     Line &line_;
@@ -181,23 +186,34 @@ private:
     std::unique_ptr<GstPlayback> playback_;
 };
 
+// A player whose thread cannot be started (the system is out of threads) stays silent: it counts
+// as closed from the start, and the screen that made it goes on without its sound.
 GstMediaPlayer::GstMediaPlayer(const PlayerProfile &profile, std::string_view name,
-                               ClipLookup lookup, std::shared_ptr<ClosingPlayers> closing)
+                               ClipLookup lookup, std::shared_ptr<PlayerThreads> threads)
     : line_(std::make_shared<Line>())
 {
-    line_->closingPlayers = std::move(closing);
-    std::thread(&Thread::run, line_, profile, std::string(name), std::move(lookup)).detach();
+    line_->threads = std::move(threads);
+    try {
+        std::thread(&Thread::run, line_, profile, std::string(name), std::move(lookup)).detach();
+    } catch (const std::system_error &error) {
+        qCDebug(lcPlayback, "%.*s: no thread for the player (%s): no sound", int(name.size()),
+                name.data(), error.what());
+        line_->closing = true;
+    }
 }
 
 GstMediaPlayer::~GstMediaPlayer()
 {
-    line_->closingPlayers->add();
+    bool running = false;
     {
         const std::lock_guard guard(line_->lock);
-        line_->closing = true;
+        running = !std::exchange(line_->closing, true);
         line_->next.reset();
     }
-    send({}); // wakes the thread, which ends
+    if (!running)
+        return;
+    line_->threads->ending();
+    wake(); // the thread sees that it is to end, and ends
 }
 
 void GstMediaPlayer::setURL(const std::string &url)
@@ -214,11 +230,17 @@ void GstMediaPlayer::send(Command command)
 {
     {
         const std::lock_guard guard(line_->lock);
-        if (!line_->closing)
-            line_->next = std::move(command);
+        if (line_->closing)
+            return;
+        line_->next = std::move(command);
     }
-    // The reader's commands come before the pipeline's messages: a message that a command makes
-    // out of date is then told apart and ignored, rather than acted on first.
+    wake();
+}
+
+// The reader's commands come before the pipeline's messages: a message that a command makes out
+// of date is then told apart and ignored, rather than acted on first.
+void GstMediaPlayer::wake()
+{
     GSource *wake = g_idle_source_new();
     g_source_set_priority(wake, G_PRIORITY_HIGH);
     g_source_set_callback(wake, &Thread::takeCommands, line_.get(), nullptr);

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "clip_lookup.h"
-#include "closing_players.h"
 #include "media_player.h"
 #include "player_profile.h"
+#include "player_threads.h"
 
 #include <memory>
 #include <string>
@@ -35,13 +35,13 @@ namespace tivak {
 //
 // Destroying the player never waits either: its thread is told to end, finishes the step it is
 // in, releases the pipeline and ends by itself. Nothing ever joins it, so that a thread stuck in
-// a hung folder cannot keep the program from ending at once; it is counted among the closing
-// players, whom the program gives a moment to end cleanly as it ends.
+// a hung folder cannot keep the program from ending at once; it is counted among the factory's
+// player threads, which the program gives a moment to end cleanly as it ends.
 class GstMediaPlayer final : public MediaPlayer
 {
 public:
     GstMediaPlayer(const PlayerProfile &profile, std::string_view name, ClipLookup lookup,
-                   std::shared_ptr<ClosingPlayers> closing = std::make_shared<ClosingPlayers>());
+                   std::shared_ptr<PlayerThreads> threads = std::make_shared<PlayerThreads>());
     ~GstMediaPlayer() override;
 
     GstMediaPlayer(const GstMediaPlayer &) = delete;
@@ -56,6 +56,7 @@ private:
     class Thread;
 
     void send(Command command);
+    void wake();
 
     std::shared_ptr<Line> line_;
 };

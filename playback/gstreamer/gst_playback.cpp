@@ -31,20 +31,19 @@ template <typename T> struct GFreeDeleter
 {
     void operator()(T *p) const { g_free(p); }
 };
-using GString = std::unique_ptr<gchar, GFreeDeleter<gchar>>;
+using OwnedGChars = std::unique_ptr<gchar, GFreeDeleter<gchar>>;
 
 // How much sound a page's output holds ahead of the speakers. A sound server paces its output by
-// the buffers of the streams on it: with the sinks' default of 200 ms, PulseAudio at rest played a
-// clip's first sample 15.1 ms after the click (median); with 50 ms, about 13.5 ms, and a new
-// page's first press about 19 ms instead of 23.
+// the buffers of the streams on it, so a short buffer lets a click be heard sooner than the sinks'
+// default would; shorter still would risk gaps in a clip on a busy machine.
 constexpr gint64 clipBufferMicroseconds = 50'000;
 
 // How much of a repeated media, the intro, its output holds ahead of the speakers. It loops for as
-// long as the start screen is open, and with the sinks' default of 200 ms the sound server asks
-// for it in small pieces: the demuxer, the decoder and the queues each woke for nearly every
-// frame, and the book at rest took 1.07 % of a core. With a second, 0.55 %. A stop still silences
-// it at once (the server drops what the stream holds), and a start is heard as soon as before:
-// the server starts a stream without waiting for its buffer to fill.
+// long as the start screen is open; with a short buffer the server asks for it in small pieces,
+// and the demuxer, the decoder and the queues wake for nearly every frame, which is most of what
+// the book costs at rest. A long buffer costs nothing in what is heard: a stop still silences it
+// at once (the server drops what the stream holds), and the server starts a stream without
+// waiting for its buffer to fill.
 constexpr gint64 repeatBufferMicroseconds = 1'000'000;
 
 // Sets up the platform's sink as autoaudiosink makes it: a page's short buffer or the intro's long
@@ -215,7 +214,7 @@ void GstPlayback::play(const std::string &url, const std::optional<std::filesyst
         qCDebug(lcPlayback, "%s: %s: not found", name_.c_str(), url.c_str());
         return;
     }
-    const GString uri(gst_filename_to_uri(file->string().c_str(), nullptr));
+    const OwnedGChars uri(gst_filename_to_uri(file->string().c_str(), nullptr));
     if (!uri)
         return;
     uri_ = uri.get();
@@ -382,7 +381,7 @@ void GstPlayback::handle(GstMessage *message)
         break;
     case GST_MESSAGE_ELEMENT:
         if (gst_is_missing_plugin_message(message)) {
-            const GString missing(gst_missing_plugin_message_get_description(message));
+            const OwnedGChars missing(gst_missing_plugin_message_get_description(message));
             qCDebug(lcPlayback, "%s: %s: cannot be decoded, missing %s", name_.c_str(),
                     url_.c_str(), missing.get());
         }

@@ -3,8 +3,8 @@
 
 #include "gst_player_factory.h"
 
-#include "closing_players.h"
 #include "gst_media_player.h"
+#include "player_threads.h"
 
 #include <chrono>
 #include <memory>
@@ -18,7 +18,7 @@ PlayerFactory gstPlayerFactory(LinuxFolders folders)
 
 namespace {
 
-// What the players of one factory share: the lookup, and the count of those still ending. Each
+// What the players of one factory share: the lookup, and the count of their threads. Each
 // player runs on a thread of its own (see GstMediaPlayer), which goes with it. The factory goes
 // when the program ends, after the screens and their players: the threads still releasing their
 // pipelines are given a moment for it, so that the process does not end under them.
@@ -27,12 +27,12 @@ struct Shared
     static constexpr std::chrono::milliseconds moment{200};
 
     explicit Shared(ClipLookup l) : lookup(std::move(l)) {}
-    ~Shared() { closing->waitForAll(moment); }
+    ~Shared() { threads->waitForAll(moment); }
     Shared(const Shared &) = delete;
     Shared &operator=(const Shared &) = delete;
 
     ClipLookup lookup;
-    std::shared_ptr<ClosingPlayers> closing = std::make_shared<ClosingPlayers>();
+    std::shared_ptr<PlayerThreads> threads = std::make_shared<PlayerThreads>();
 };
 
 } // namespace
@@ -42,7 +42,7 @@ PlayerFactory gstPlayerFactory(ClipLookup lookup)
     auto shared = std::make_shared<Shared>(std::move(lookup));
     return [shared](const PlayerProfile &profile,
                     std::string_view name) -> std::unique_ptr<MediaPlayer> {
-        return std::make_unique<GstMediaPlayer>(profile, name, shared->lookup, shared->closing);
+        return std::make_unique<GstMediaPlayer>(profile, name, shared->lookup, shared->threads);
     };
 }
 

@@ -31,7 +31,7 @@ std::wstring wide(const std::string &utf8)
 // The player's thread: carries out what the mailbox brings until the player has gone and its
 // media is closed.
 void runPlayer(PlayerProfile profile, std::shared_ptr<MfMailbox> mailbox,
-               std::shared_ptr<MfRuntime::Threads> threads)
+               std::shared_ptr<PlayerThreads> threads)
 {
     const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED));
     {
@@ -54,24 +54,27 @@ void runPlayer(PlayerProfile profile, std::shared_ptr<MfMailbox> mailbox,
 
 } // namespace
 
-MfMediaPlayer::MfMediaPlayer(const PlayerProfile &profile, const MfRuntime &runtime)
-    : mailbox_(std::make_shared<MfMailbox>())
+MfMediaPlayer::MfMediaPlayer(const PlayerProfile &profile,
+                             std::shared_ptr<const MfRuntime> runtime)
+    : mailbox_(std::make_shared<MfMailbox>()), runtime_(std::move(runtime))
 {
-    if (!runtime.isRunning()) {
+    if (!runtime_->isRunning()) {
         mailbox_->close(); // without Media Foundation the player stays silent
         return;
     }
-    runtime.threads()->started();
     try {
-        std::thread(runPlayer, profile, mailbox_, runtime.threads()).detach();
+        std::thread(runPlayer, profile, mailbox_, runtime_->threads()).detach();
+        running_ = true;
     } catch (const std::system_error &) {
-        runtime.threads()->ended();
         mailbox_->close();
     }
 }
 
 MfMediaPlayer::~MfMediaPlayer()
 {
+    if (!running_)
+        return;
+    runtime_->threads()->ending();
     mailbox_->post([](MfPlayback &playback) { playback.quit(); });
 }
 

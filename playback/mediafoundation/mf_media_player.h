@@ -18,11 +18,12 @@ class MfMailbox;
 // played playCount times in a row; silent when its path names nothing playable, and never shows
 // anything. Its media lives on a thread of its own (see MfPlayback): setURL and stop only hand
 // the command over, so the interface thread never waits for a file or for the sound. Paths are
-// Windows paths and are used as they are.
+// Windows paths and are used as they are. The player holds Media Foundation until it has gone,
+// and its thread is counted among those Media Foundation waits for before it shuts down.
 class MfMediaPlayer final : public MediaPlayer
 {
 public:
-    MfMediaPlayer(const PlayerProfile &profile, const MfRuntime &runtime);
+    MfMediaPlayer(const PlayerProfile &profile, std::shared_ptr<const MfRuntime> runtime);
     // Hands the closing of the media over to the player's thread, which ends once it is done.
     ~MfMediaPlayer() override;
 
@@ -34,6 +35,8 @@ public:
 
 private:
     std::shared_ptr<MfMailbox> mailbox_;
+    std::shared_ptr<const MfRuntime> runtime_;
+    bool running_ = false; // its thread was started
 };
 
 } // namespace tivak

@@ -12,7 +12,7 @@ PlayerFactory mfPlayerFactory()
 {
     return [runtime = std::make_shared<MfRuntime>()](
                const PlayerProfile &profile, std::string_view) -> std::unique_ptr<MediaPlayer> {
-        return std::make_unique<MfMediaPlayer>(profile, *runtime);
+        return std::make_unique<MfMediaPlayer>(profile, runtime);
     };
 }
 

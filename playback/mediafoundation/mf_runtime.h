@@ -3,10 +3,9 @@
 
 #pragma once
 
-#include <chrono>
-#include <condition_variable>
+#include "player_threads.h"
+
 #include <memory>
-#include <mutex>
 
 namespace tivak {
 
@@ -15,21 +14,6 @@ namespace tivak {
 class MfRuntime
 {
 public:
-    // Counts the player threads that are still closing their media.
-    class Threads
-    {
-    public:
-        void started();
-        void ended();
-        // False when a thread is still at work when the time is up.
-        bool waitForAll(std::chrono::milliseconds patience);
-
-    private:
-        std::mutex lock_;
-        std::condition_variable ended_;
-        int running_ = 0;
-    };
-
     MfRuntime();
     ~MfRuntime();
 
@@ -37,11 +21,11 @@ public:
     MfRuntime &operator=(const MfRuntime &) = delete;
 
     bool isRunning() const { return started_; }
-    const std::shared_ptr<Threads> &threads() const { return threads_; }
+    const std::shared_ptr<PlayerThreads> &threads() const { return threads_; }
 
 private:
     bool started_ = false;
-    std::shared_ptr<Threads> threads_ = std::make_shared<Threads>();
+    std::shared_ptr<PlayerThreads> threads_ = std::make_shared<PlayerThreads>();
 };
 
 } // namespace tivak
