@@ -111,9 +111,9 @@ private slots:
     {
         const QString installer = QStringLiteral(TIVAK_WINDOWS_INSTALLER);
         if (!QFile::exists(installer)) {
-            if (qEnvironmentVariableIsSet("TIVAK_SKIP_WINDOWS"))
-                QSKIP("NOT RUN: TIVAK_SKIP_WINDOWS is set and the Windows installer is not built");
-            QFAIL(qPrintable(installer + " is missing: tools/windows/build.sh builds it"));
+            if (windowsBookRequired())
+                QFAIL(qPrintable(installer + " is missing: tools/windows/build.sh builds it"));
+            QSKIP("NOT RUN: the Windows installer is not built (tools/windows/build.sh builds it)");
         }
         desktop_ = std::make_unique<DesktopSession>();
         QVERIFY2(desktop_->isRunning(), qPrintable(desktop_->failure()));

@@ -45,9 +45,9 @@ private slots:
     void initTestCase()
     {
         if (!QFile::exists(QStringLiteral(TIVAK_MF_PROBE))) {
-            if (qEnvironmentVariableIsSet("TIVAK_SKIP_WINDOWS"))
-                QSKIP("NOT RUN: TIVAK_SKIP_WINDOWS is set and the Windows build is not there");
-            QFAIL(TIVAK_MF_PROBE " is missing: tools/windows/build.sh builds it");
+            if (windowsBookRequired())
+                QFAIL(TIVAK_MF_PROBE " is missing: tools/windows/build.sh builds it");
+            QSKIP("NOT RUN: the Windows build is not there (tools/windows/build.sh builds it)");
         }
         QVERIFY2(sound_.isRunning(), qPrintable(sound_.failure()));
         wine_ = std::make_unique<WinePrefix>(QProcessEnvironment::systemEnvironment());

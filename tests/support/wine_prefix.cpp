@@ -96,4 +96,9 @@ bool WinePrefix::mapDrive(QChar letter, const QString &folder) const
     return QFile::link(folder, link);
 }
 
+bool windowsBookRequired()
+{
+    return qEnvironmentVariableIsSet("CI") || qEnvironmentVariableIsSet("TIVAK_REQUIRE_WINDOWS");
+}
+
 } // namespace tivak::test

@@ -47,4 +47,8 @@ private:
     QString failure_;
 };
 
+// Whether a missing Windows build is a failure rather than a test left out: in CI, and under
+// ./test.sh, which builds it first. A plain ctest of a Linux build reports the Wine tests as skipped.
+bool windowsBookRequired();
+
 } // namespace tivak::test
