@@ -23,7 +23,7 @@ fi
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 build_dir=${1:-"$source_dir/build/bench"}
 benchmarks="cold_start_benchmark speaker_latency_benchmark page_turn_benchmark memory_benchmark
-soak_benchmark"
+soak_benchmark recorder_audio_benchmark"
 
 cmake -S "$source_dir" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 # shellcheck disable=SC2086 # one target a word
