@@ -110,7 +110,12 @@ std::string Encoding::open(Container container, int bitRate)
     codec_->flags |= AV_CODEC_FLAG_BITEXACT;
     if (context->oformat->flags & AVFMT_GLOBALHEADER)
         codec_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    result = avcodec_open2(codec_.get(), encoder, nullptr);
+    // The fast search coder: over twice as quick as the default two-loop search, which a take
+    // heard back within 300 ms cannot wait for, and as clean on speech at these bit rates.
+    AVDictionary *options = nullptr;
+    av_dict_set(&options, "aac_coder", "fast", 0);
+    result = avcodec_open2(codec_.get(), encoder, &options);
+    av_dict_free(&options);
     if (result < 0)
         return "the AAC encoder does not start: " + ffmpeg::errorText(result);
     stream_ = avformat_new_stream(context, nullptr);

@@ -133,7 +133,8 @@ PreparedClip prepareSound(DecodedSound sound, ClipKind kind)
     }
     if (facts.fullScaleSamples > 0)
         report.findings.add(Finding::ClippedInput);
-    report.inputLoudnessLufs = LoudnessMeter::measure(sound.audio).integratedLufs;
+    report.inputLoudnessLufs =
+        LoudnessMeter::measure(sound.audio, LoudnessMeter::Measures::Loudness).integratedLufs;
     if (kind == ClipKind::Word)
         prepareWord(prepared, sound.audio);
     else

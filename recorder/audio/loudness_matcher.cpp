@@ -45,25 +45,61 @@ std::string limiterChain(double limitDbfs)
     return chain;
 }
 
+// The sound at a gain, through the limiter when its peaks reach the limit.
+struct Leveled
+{
+    AudioBuffer audio;
+    bool limited = false;
+    std::string error;
+};
+
+Leveled level(const AudioBuffer &audio, double gainDb, double limitDbfs)
+{
+    Leveled leveled{audio, false, {}};
+    const auto gain = float(toLinear(gainDb));
+    for (float &sample : leveled.audio.samples)
+        sample *= gain;
+    if (samplePeakDb(leveled.audio) > limitDbfs) {
+        leveled.limited = true;
+        leveled.error = AudioFilter::run(leveled.audio, limiterChain(limitDbfs),
+                                         AudioFilter::Feed::PackedDouble);
+    }
+    return leveled;
+}
+
+// The gain that brings the sound, limited, to the target loudness, found on the sound itself:
+// the limiter takes a little loudness with the peaks, and more gain gives it more to take.
+double gainFor(const AudioBuffer &audio, double gainDb, double limitDbfs)
+{
+    constexpr int mostTries = 4;
+    constexpr double closeEnoughLu = 0.05;
+    for (int attempt = 0; attempt < mostTries; ++attempt) {
+        const Leveled leveled = level(audio, gainDb, limitDbfs);
+        if (!leveled.limited || !leveled.error.empty())
+            return gainDb;
+        const double off =
+            LoudnessMatcher::targetLufs -
+            LoudnessMeter::measure(leveled.audio, LoudnessMeter::Measures::Loudness).integratedLufs;
+        if (!std::isfinite(off) || std::fabs(off) <= closeEnoughLu)
+            return gainDb;
+        gainDb += off;
+    }
+    return gainDb;
+}
+
 // One encoding at a gain and a limit, measured on the clip decoded again.
 MatchedClip encodeOnce(const AudioBuffer &audio, Container container, int bitRate, double gainDb,
                        double limitDbfs)
 {
     MatchedClip clip;
     clip.gainDb = gainDb;
-    AudioBuffer work = audio;
-    const auto gain = float(toLinear(gainDb));
-    for (float &sample : work.samples)
-        sample *= gain;
-    if (samplePeakDb(work) > limitDbfs) {
-        clip.limited = true;
-        clip.limitDbfs = limitDbfs;
-        clip.error =
-            AudioFilter::run(work, limiterChain(limitDbfs), AudioFilter::Feed::PackedDouble);
-        if (!clip.error.empty())
-            return clip;
-    }
-    EncodedClip encoded = AacWriter::encode(work, container, bitRate);
+    Leveled leveled = level(audio, gainDb, limitDbfs);
+    clip.limited = leveled.limited;
+    clip.limitDbfs = limitDbfs;
+    clip.error = leveled.error;
+    if (!clip.error.empty())
+        return clip;
+    EncodedClip encoded = AacWriter::encode(leveled.audio, container, bitRate);
     if (!encoded.error.empty()) {
         clip.error = encoded.error;
         return clip;
@@ -86,7 +122,7 @@ MatchedClip encodeOnce(const AudioBuffer &audio, Container container, int bitRat
 
 MatchedClip LoudnessMatcher::match(const AudioBuffer &audio, Container container, int bitRate)
 {
-    const Loudness before = LoudnessMeter::measure(audio);
+    const Loudness before = LoudnessMeter::measure(audio, LoudnessMeter::Measures::Loudness);
     if (!std::isfinite(before.integratedLufs)) {
         MatchedClip silent;
         silent.error = "the sound is too quiet to measure";
@@ -96,6 +132,7 @@ MatchedClip LoudnessMatcher::match(const AudioBuffer &audio, Container container
     double limitDbfs = heldCeiling - firstLimitBelowDb;
     MatchedClip clip;
     for (int pass = 1; pass <= mostPasses; ++pass) {
+        gainDb = gainFor(audio, gainDb, limitDbfs);
         clip = encodeOnce(audio, container, bitRate, gainDb, limitDbfs);
         clip.passes = pass;
         if (!clip.error.empty())

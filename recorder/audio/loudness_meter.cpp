@@ -25,10 +25,12 @@ double decibels(double linear)
 class LoudnessMeter::Private
 {
 public:
-    Private(int sampleRate, int channelCount)
+    Private(int sampleRate, int channelCount, Measures measures)
         : state(ebur128_init(unsigned(std::max(channelCount, 1)),
                              static_cast<unsigned long>(std::max(sampleRate, 1)),
-                             EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK)),
+                             measures == Measures::Loudness
+                                 ? EBUR128_MODE_I
+                                 : EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK)),
           rate(sampleRate), channels(channelCount)
     {}
     ~Private() { ebur128_destroy(&state); }
@@ -38,8 +40,8 @@ public:
     int channels;
 };
 
-LoudnessMeter::LoudnessMeter(int sampleRate, int channels)
-    : d(std::make_unique<Private>(sampleRate, channels))
+LoudnessMeter::LoudnessMeter(int sampleRate, int channels, Measures measures)
+    : d(std::make_unique<Private>(sampleRate, channels, measures))
 {}
 
 LoudnessMeter::~LoudnessMeter() = default;
@@ -68,6 +70,8 @@ Loudness LoudnessMeter::finish()
     if (ebur128_loudness_global(d->state, &integrated) == EBUR128_SUCCESS &&
         std::isfinite(integrated))
         loudness.integratedLufs = integrated;
+    if ((d->state->mode & EBUR128_MODE_TRUE_PEAK) != EBUR128_MODE_TRUE_PEAK)
+        return loudness;
     double peak = 0.0;
     for (int channel = 0; channel < d->channels; ++channel) {
         double channelPeak = 0.0;
@@ -78,9 +82,9 @@ Loudness LoudnessMeter::finish()
     return loudness;
 }
 
-Loudness LoudnessMeter::measure(const AudioBuffer &audio)
+Loudness LoudnessMeter::measure(const AudioBuffer &audio, Measures measures)
 {
-    LoudnessMeter meter(audio.sampleRate, audio.channels);
+    LoudnessMeter meter(audio.sampleRate, audio.channels, measures);
     meter.add(audio.samples);
     return meter.finish();
 }

@@ -25,7 +25,14 @@ struct Loudness
 class LoudnessMeter
 {
 public:
-    LoudnessMeter(int sampleRate, int channels);
+    // True peaks cost four times the work of loudness alone: they are measured when asked for.
+    enum class Measures
+    {
+        Loudness,
+        LoudnessAndTruePeak
+    };
+
+    LoudnessMeter(int sampleRate, int channels, Measures measures = Measures::LoudnessAndTruePeak);
     ~LoudnessMeter();
     LoudnessMeter(const LoudnessMeter &) = delete;
     LoudnessMeter &operator=(const LoudnessMeter &) = delete;
@@ -35,7 +42,8 @@ public:
     void add(std::span<const float> interleaved);
     Loudness finish();
 
-    static Loudness measure(const AudioBuffer &audio);
+    static Loudness measure(const AudioBuffer &audio,
+                            Measures measures = Measures::LoudnessAndTruePeak);
 
 private:
     class Private;

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <random>
 #include <vector>
@@ -64,29 +65,38 @@ double milliseconds(Clock::duration duration)
     return std::chrono::duration<double, std::milli>(duration).count();
 }
 
+// Processor time of this process: on a busy machine, what the work itself cost.
+double processorMilliseconds()
+{
+    return 1000.0 * double(std::clock()) / CLOCKS_PER_SEC;
+}
+
 void takeToClip(bench::Scorecard &scorecard, const char *measure, bool peaky,
                 const std::filesystem::path &folder)
 {
     const AudioBuffer take = syntheticWord(peaky);
     std::vector<double> times;
+    std::vector<double> processor;
     PreparedClip prepared;
     for (int run = 0; run < runs; ++run) {
         const Clock::time_point start = Clock::now();
+        const double startProcessor = processorMilliseconds();
         prepared = ClipPreparer::prepare(take, ClipKind::Word);
         const SaveResult saved = ClipSaver::save(folder / "7.4.m4a", prepared.bytes);
         times.push_back(milliseconds(Clock::now() - start));
+        processor.push_back(processorMilliseconds() - startProcessor);
         if (!prepared.isMade() || !saved.isSaved()) {
             scorecard.notMeasured(measure, "the take gave no clip");
             return;
         }
     }
     const TakeReport &report = prepared.report;
-    std::printf("%s: median %.1f ms, fastest %.1f ms, slowest %.1f ms; %.2f s clip, %.2f LUFS, "
-                "%.2f dBTP, %s, %d encoding(s)\n",
-                measure, median(times), *std::min_element(times.begin(), times.end()),
-                *std::max_element(times.begin(), times.end()), report.clipSeconds,
-                report.loudnessLufs, report.truePeakDbtp,
-                report.limited ? "limited" : "not limited", report.encodings);
+    std::printf(
+        "%s: median %.1f ms (processor %.1f ms), fastest %.1f ms, slowest %.1f ms; "
+        "%.2f s clip, %.2f LUFS, %.2f dBTP, %s, %d encoding(s)\n",
+        measure, median(times), median(processor), *std::min_element(times.begin(), times.end()),
+        *std::max_element(times.begin(), times.end()), report.clipSeconds, report.loudnessLufs,
+        report.truePeakDbtp, report.limited ? "limited" : "not limited", report.encodings);
     scorecard.atMost(measure, median(times), takeToClipGoalMs, "ms");
 }
 
@@ -101,6 +111,7 @@ void measureFolder(bench::Scorecard &scorecard, const std::filesystem::path &rec
         return;
     }
     const Clock::time_point start = Clock::now();
+    const double startProcessor = processorMilliseconds();
     for (int round = 0; round < 3; ++round)
         for (const auto &clip : clips)
             if (!ClipMeasurement::measure(clip).isReadable()) {
@@ -108,7 +119,8 @@ void measureFolder(bench::Scorecard &scorecard, const std::filesystem::path &rec
                 return;
             }
     const double total = milliseconds(Clock::now() - start);
-    std::printf("measuring 34 x 3 clips: %.0f ms, %.1f ms a clip\n", total, total / 102.0);
+    std::printf("measuring 34 x 3 clips: %.0f ms (processor %.0f ms), %.1f ms a clip\n", total,
+                processorMilliseconds() - startProcessor, total / 102.0);
     scorecard.atMost("measuring 34 x 3 clips", total, folderMeasureGoalMs, "ms");
 }
 
