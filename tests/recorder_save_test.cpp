@@ -87,10 +87,11 @@ void RecorderSaveTest::initTestCase()
     take_ = scratch_.filePath("take.wav");
     previous_ = scratch_.filePath("previous.m4a");
     QString error;
-    // A word long enough that its clip takes several writes' worth of bytes.
+    // A word whose clip is far larger than what the rows let a save write: a tone in noise.
     test::runTool("ffmpeg",
                   {"-v", "error", "-f", "lavfi", "-i",
-                   "aevalsrc=exprs='if(between(t,0.5,2.5),0.3*sin(2*PI*523*t),0)':s=48000:d=3.5",
+                   "aevalsrc=exprs='if(between(t,0.5,2.5),0.2*sin(2*PI*523*t)+0.05*(2*random(0)-1),"
+                   "0)':s=48000:d=3.5",
                    "-c:a", "pcm_s16le", take_},
                   &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));

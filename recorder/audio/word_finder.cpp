@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace tivak::recorder {
@@ -14,6 +15,7 @@ namespace {
 // Below this a frame is digital silence, such as a recorder writes before its microphone is open:
 // it says nothing of the room's noise.
 constexpr double digitalSilenceDb = -110.0;
+constexpr double digitalSilenceSeconds = 0.1;
 constexpr int smoothingFrames = 5; // the loudest stretch is measured over 50 ms, above any click
 
 double powerDb(double power)
@@ -36,18 +38,25 @@ std::vector<double> framePowers(const AudioBuffer &mono, std::size_t frameLength
     return powers;
 }
 
-// The level the quietest tenth of the take stays under. Digital silence is left out, unless the
-// take is mostly that: a synthesised or edited take whose only sound is the word.
-double noiseFloor(const std::vector<double> &levels)
+// The level the quietest tenth of the take stays under, digital silence left out; minus
+// infinity when there is nothing else.
+double heardFloor(const std::vector<double> &levels)
 {
     std::vector<double> heard;
     std::copy_if(levels.begin(), levels.end(), std::back_inserter(heard),
                  [](double level) { return level > digitalSilenceDb; });
-    if (heard.size() < levels.size() / 2)
-        return WordFinder::quietestFloorDb;
+    if (heard.empty())
+        return -std::numeric_limits<double>::infinity();
     const auto tenth = heard.begin() + std::ptrdiff_t(heard.size() / 10);
     std::nth_element(heard.begin(), tenth, heard.end());
-    return std::max(*tenth, WordFinder::quietestFloorDb);
+    return *tenth;
+}
+
+bool holdsDigitalSilence(const std::vector<double> &levels)
+{
+    const auto silent = std::count_if(levels.begin(), levels.end(),
+                                      [](double level) { return level <= digitalSilenceDb; });
+    return double(silent) * WordFinder::frameSeconds >= digitalSilenceSeconds;
 }
 
 double loudestStretch(const std::vector<double> &powers)
@@ -101,8 +110,13 @@ WordSpan WordFinder::find(const AudioBuffer &mono)
     std::vector<double> levels(powers.size());
     std::transform(powers.begin(), powers.end(), levels.begin(), powerDb);
 
-    word.noiseFloorDb = noiseFloor(levels);
+    // The room's noise is the floor. A take whose only sound is the word, between stretches of
+    // digital silence (synthesised, or cut together), has no room: its floor is the silence.
     word.peakLevelDb = loudestStretch(powers);
+    const double heard = heardFloor(levels);
+    const bool onlyTheWordHeard = word.peakLevelDb - heard < leastContrastDb &&
+                                  word.peakLevelDb > quietestWordDb && holdsDigitalSilence(levels);
+    word.noiseFloorDb = onlyTheWordHeard ? quietestFloorDb : std::max(heard, quietestFloorDb);
     const double contrast = word.peakLevelDb - word.noiseFloorDb;
     if (contrast < leastContrastDb) {
         // No word stands out: either nothing but the room, or sound from end to end.

@@ -35,6 +35,8 @@ public:
     // A take whose floor is this loud is sound throughout: there is no quiet to trim.
     static constexpr double soundThroughoutDb = -30.0;
     static constexpr double quietestFloorDb = -90.0;
+    // Sound whose loudest stretch stays under this is a room's noise, not a word.
+    static constexpr double quietestWordDb = -45.0;
     static constexpr double longestPauseSeconds = 0.4;
     static constexpr double shortestSoundSeconds = 0.04;
     // The word's soft edges reach down to this far above the floor, and this far out at most.
