@@ -28,6 +28,7 @@ enum class Outcome
     Clip,
     ClippedClip, // made, and the input is flagged as clipped
     LongClip,    // made, and the word is flagged as long
+    LimitedClip, // made, its peaks taken down by the limiter
     NearlySilent,
     TooLong,
     Unreadable,
@@ -289,7 +290,7 @@ void RecorderImportTest::importsEveryCommonFile_data()
                          .arg(burstStart)
                          .arg(burstStart + 0.6)),
                "-c:a pcm_s16le take.wav"),
-        Outcome::Clip);
+        Outcome::LimitedClip);
     row("a word of 6 s", "take.flac", ffmpeg(burst(48000, 1, 6.0), "-c:a flac take.flac"),
         Outcome::LongClip, 6.0);
     row("a word of 35 s", "take.flac", ffmpeg(burst(48000, 1, 35.0), "-c:a flac take.flac"),
@@ -333,14 +334,16 @@ void RecorderImportTest::importsEveryCommonFile()
 
     const PreparedClip prepared = ClipPreparer::prepare(input.toStdString(), ClipKind::Word);
     const Findings &findings = prepared.report.findings;
-    const bool made =
-        outcome == Outcome::Clip || outcome == Outcome::ClippedClip || outcome == Outcome::LongClip;
+    const bool made = outcome == Outcome::Clip || outcome == Outcome::ClippedClip ||
+                      outcome == Outcome::LongClip || outcome == Outcome::LimitedClip;
     QVERIFY2(prepared.isMade() == made,
              qPrintable(QStringLiteral("findings %1, %2")
                             .arg(findings.bits())
                             .arg(QString::fromStdString(prepared.report.problemDetail))));
     QCOMPARE(findings.has(Finding::ClippedInput), outcome == Outcome::ClippedClip);
     QCOMPARE(findings.has(Finding::RanLong), outcome == Outcome::LongClip);
+    if (outcome == Outcome::LimitedClip)
+        QVERIFY2(prepared.report.limited, "the peaks went through without the limiter");
     QCOMPARE(findings.has(Finding::NearlySilent), outcome == Outcome::NearlySilent);
     QCOMPARE(findings.has(Finding::TooLong), outcome == Outcome::TooLong);
     QCOMPARE(findings.has(Finding::Unreadable), outcome == Outcome::Unreadable);

@@ -42,6 +42,9 @@ bool ClipSaver::isUnfinished(const std::filesystem::path &file)
 
 SaveResult ClipSaver::save(const std::filesystem::path &clip, std::span<const std::uint8_t> bytes)
 {
+    // An empty file under a clip's name would be a broken clip.
+    if (bytes.empty())
+        return {SaveProblem::Failed, "there is no clip to save"};
     std::filesystem::path folder = clip.parent_path();
     if (folder.empty())
         folder = ".";
