@@ -26,10 +26,11 @@ struct MatchedClip
 };
 
 // Brings sound to the book's loudness, -20 LUFS integrated, with its true peak at or below
-// -1 dBTP, and encodes it. Both are checked on the encoded clip, decoded again: AAC raises peaks,
-// so a clip over the ceiling is made again with a lower limit, and one that the limiter left too
-// quiet again with more gain. Sound too peaky for -20 LUFS goes through a look-ahead limiter
-// (FFmpeg's "alimiter"), never to a lower loudness.
+// -1 dBTP, and encodes it. Sound too peaky for -20 LUFS goes through a look-ahead limiter
+// (FFmpeg's "alimiter"), never to a lower loudness; the loudness the limiter takes is given back
+// before encoding. Both figures are then checked on the encoded clip, decoded again: AAC raises
+// peaks, so a clip over the ceiling is encoded again with a lower limit (and one off the target,
+// with the gain corrected). Most clips take one encoding.
 class LoudnessMatcher
 {
 public:
@@ -39,6 +40,7 @@ public:
     // Held below the ceiling by this much, so that meters that find true peaks differently (other
     // oversampling, another AAC decoder) read the clip under it too.
     static constexpr double ceilingMarginDb = 0.3;
+    // Encodings tried before the ceiling wins over the loudness.
     static constexpr int mostPasses = 4;
 
     static MatchedClip match(const AudioBuffer &audio, Container container, int bitRate);

@@ -60,7 +60,7 @@ struct TakeReport
     double noiseFloorDbfs = none; // words: the take's quiet stretches (RMS)
 
     // The clip
-    double wordSeconds = 0.0; // words: the word itself, without lead-in and tail
+    double wordSeconds = 0.0; // the word itself, without lead-in and tail (music: all of it)
     double clipSeconds = 0.0;
     double gainDb = 0.0;
     bool limited = false;

@@ -8,6 +8,7 @@
 #include "clip_measurement.h"
 #include "clip_preparer.h"
 #include "clip_saver.h"
+#include "ffmpeg_log.h"
 #include "scorecard.h"
 
 #include <algorithm>
@@ -128,6 +129,7 @@ void measureFolder(bench::Scorecard &scorecard, const std::filesystem::path &rec
 
 int main(int argc, char *argv[])
 {
+    silenceFfmpegLog();
     bench::Scorecard scorecard("recorder_audio_benchmark");
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / "tivak-recorder-audio-benchmark";
