@@ -24,9 +24,9 @@ source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 build_dir=${1:-"$source_dir/build/bench"}
 # A benchmark@pipewire runs on PipeWire instead of PulseAudio.
 benchmarks="cold_start_benchmark speaker_latency_benchmark speaker_latency_benchmark@pipewire
-page_turn_benchmark memory_benchmark soak_benchmark"
+page_turn_benchmark memory_benchmark soak_benchmark recorder_audio_benchmark"
 targets="cold_start_benchmark speaker_latency_benchmark page_turn_benchmark memory_benchmark
-soak_benchmark peers_benchmark"
+soak_benchmark recorder_audio_benchmark peers_benchmark"
 
 cmake -S "$source_dir" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 # shellcheck disable=SC2086 # one target a word
