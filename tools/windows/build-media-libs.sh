@@ -109,12 +109,9 @@ rm -rf "$prefix"
 step "installing FFmpeg into $prefix" "$work/install-ffmpeg.log" make install
 step "installing libebur128 into $prefix" "$work/install-ebur128.log" cmake --install "$work/build-ebur128"
 
-# What the licences ask to go with the programs: which sources were built, and their terms.
+# What the licences ask to go with the programs: which sources were built.
 {
     echo "Debian source package ffmpeg, version $ffmpeg_version"
     echo "Debian source package libebur128, version $ebur128_version"
 } >"$prefix/SOURCE"
-mkdir -p "$prefix/licences"
-cp "$ffmpeg_source/COPYING.LGPLv2.1" "$prefix/licences/FFmpeg-LGPL-2.1.txt"
-cp "$ebur128_source/COPYING" "$prefix/licences/libebur128.txt"
 cached_build_done
