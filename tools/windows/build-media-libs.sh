@@ -39,7 +39,7 @@ command -v nasm >/dev/null || fail "nasm is missing (tools/ensure-packages.sh in
 
 # FFmpeg's component options, from the list: "kind name" a line, # starts a comment.
 component_options=()
-while read -r kind name rest; do
+while read -r kind name rest || [[ -n $kind ]]; do
     [[ -z $kind ]] && continue
     case $kind in
     demuxer | decoder | parser | bsf | encoder | muxer | filter | protocol) ;;
