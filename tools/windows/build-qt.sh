@@ -17,8 +17,9 @@
 # minutes instead of half an hour.
 #
 # Every step logs into the cache; a step that fails says which it was and where its log is. While
-# Qt compiles, the share of build steps done is said about every 30 s ("Qt 40%"), on the file descriptor
-# TIVAK_PROGRESS_FD when one is given (./test.sh gives its stage line) and always on stderr.
+# Qt compiles, the share of build steps done is said about every 30 s ("Qt 40%"), on the file
+# descriptor TIVAK_PROGRESS_FD when one is given (./test.sh gives its stage line) and always on
+# stderr.
 set -euo pipefail
 # shellcheck source=tools/windows/cached-build.sh
 source "$(dirname "${BASH_SOURCE[0]}")/cached-build.sh"
@@ -38,9 +39,11 @@ configure_options=(-release -static -static-runtime
     -no-feature-concurrent -no-feature-xml -no-feature-tabletevent
     -- "-DCMAKE_TOOLCHAIN_FILE=$toolchain" -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake)
 # What makes one Windows Qt differ from another: its options, the toolchain, the source and the
-# compiler. The script's other lines (logging, progress) do not ask for a new build.
-cached_build_reuse "$( { printf '%s\n' "${configure_options[@]}"; cat "$toolchain"; echo "$version"
-    echo "$compiler"; } | cached_build_key)"
+# compiler. The script's other lines (logging, progress) do not ask for a new build, nor does the
+# folder of the clone (the toolchain file is named by its place, counted by its content), so that
+# every clone of the machine shares one build.
+cached_build_reuse "$( { printf '%s\n' "${configure_options[@]//"$toolchain"/toolchain}"
+    cat "$toolchain"; echo "$version"; echo "$compiler"; } | cached_build_key)"
 debian_sources "qt6-base=$version"
 source=$(source_folder qt6-base)
 
