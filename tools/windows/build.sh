@@ -8,7 +8,9 @@
 # NSIS:
 #   build/windows/Tivak.exe                 the program, needing no DLL but Windows' own
 #   build/windows/tivak-VERSION-setup.exe   the installer, with the demo recordings
-#   build/windows/tivak-*-probe.exe         the tests' probes of the player and of FFmpeg
+#   build/windows/tivak-mf-probe.exe        the player on its own, for the tests
+#   build/windows/tivak-prepare-recording.exe
+#                                           the recorder's audio core on its own, for the tests
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 tools/ensure-packages.sh
@@ -20,12 +22,13 @@ TIVAK_WINDOWS_MEDIA=$(tools/windows/build-media-libs.sh)
 export TIVAK_WINDOWS_QT TIVAK_WINDOWS_MEDIA
 echo "== Windows build, against the Qt in $TIVAK_WINDOWS_QT and the FFmpeg in $TIVAK_WINDOWS_MEDIA"
 cmake --preset windows >/dev/null
-cmake --build --preset windows --target tivak tivak-mf-probe tivak-media-probe
+cmake --build --preset windows --target tivak tivak-mf-probe tivak-prepare-recording
 exe=$build/Tivak.exe
 # Windows' own DLLs only: a run time, Qt or FFmpeg DLL left to be found at run time would stop
 # the program.
-for program in "$exe" "$build/tivak-mf-probe.exe" "$build/tivak-media-probe.exe"; do
-    foreign=$(x86_64-w64-mingw32-objdump -p "$program" | sed -n 's/^\s*DLL Name: //p' |
+for program in "$exe" "$build/tivak-mf-probe.exe" "$build/tivak-prepare-recording.exe"; do
+    imports=$(x86_64-w64-mingw32-objdump -p "$program")
+    foreign=$(sed -n 's/^\s*DLL Name: //p' <<<"$imports" |
         grep -i -E '^(lib|qt|av|sw|postproc|ebur128)|gcc|stdc|pthread' || true)
     if [[ -n $foreign ]]; then
         echo "$program needs DLLs that Windows does not have: $foreign" >&2
