@@ -16,8 +16,8 @@ constexpr std::chrono::milliseconds closingPatience{2000};
 MfRuntime::MfRuntime() : started_(SUCCEEDED(MFStartup(MF_VERSION, MFSTARTUP_LITE))) {}
 
 // Runs when the program ends, after its screens and their players are gone: the players' threads
-// are closing their media by then. Media Foundation is shut down only once none of them needs it any more; if one
-// is stuck, it is left to the end of the process.
+// are closing their media by then. Media Foundation is shut down only once none of them needs it
+// any more; if one is stuck, it is left to the end of the process.
 MfRuntime::~MfRuntime()
 {
     if (threads_->waitForAll(closingPatience) && started_)
