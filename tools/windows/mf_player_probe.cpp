@@ -5,7 +5,9 @@
 // under Wine and listen to it:
 //   tivak-mf-probe intro|page STEP...
 // A step is play:PATH (set the URL), stop, wait:MS, or end (the player and Media Foundation go at
-// once, as when the program ends). Each call prints how long it took, in microseconds.
+// once, as when the program ends). Each call prints how long it took, in microseconds. A step "-"
+// reads the steps that follow from standard input, one a line, so that a test can time each step
+// by what it hears.
 //
 // Three more steps do to the player what Windows does and Wine does not:
 //   event:TYPE[:HRESULT]    the player's session sends the event (MEAudioSessionDeviceRemoved, or
@@ -23,6 +25,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,10 +51,24 @@ int main(int argc, char *argv[])
         if (auto *mf = dynamic_cast<MfMediaPlayer *>(player.get()))
             mf->reachPlayback(std::move(task));
     };
-    for (int i = 2; i < argc; ++i) {
-        const std::string_view step = argv[i];
+    int argument = 2;
+    bool fromInput = false;
+    const auto nextStep = [&]() -> std::optional<std::string> {
+        char line[4096];
+        while (!fromInput && argument < argc) {
+            const std::string step = argv[argument++];
+            if (step != "-")
+                return step;
+            fromInput = true;
+        }
+        if (fromInput && std::fgets(line, sizeof line, stdin))
+            return std::string(line, std::strcspn(line, "\r\n"));
+        return std::nullopt;
+    };
+    while (const std::optional<std::string> next = nextStep()) {
+        const std::string_view step = *next;
         if (step.starts_with("wait:")) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(argv[i] + 5)));
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(step.data() + 5)));
             continue;
         }
         const auto began = Clock::now();
@@ -63,9 +80,10 @@ int main(int argc, char *argv[])
             const std::string_view event = step.substr(6);
             const std::size_t colon = event.find(':');
             const auto type = mfEventType(event.substr(0, colon));
-            const auto status = colon == event.npos
-                                    ? S_OK
-                                    : HRESULT(std::strtoul(argv[i] + 6 + colon + 1, nullptr, 16));
+            const auto status =
+                colon == event.npos
+                    ? S_OK
+                    : HRESULT(std::strtoul(step.data() + 6 + colon + 1, nullptr, 16));
             if (!type) {
                 std::fprintf(stderr, "unknown event %.*s\n", int(event.size()), event.data());
                 return 2;

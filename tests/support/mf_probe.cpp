@@ -1,0 +1,86 @@
+// SPDX-FileCopyrightText: 2026 The tîvak developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "mf_probe.h"
+
+#include <QDeadlineTimer>
+#include <QRegularExpression>
+
+namespace tivak::test {
+
+namespace {
+// A step is a call that hands its command over; the time is for Wine to start the probe, on a
+// busy machine.
+constexpr int stepTimeoutMs = 30000;
+} // namespace
+
+MfProbe::MfProbe(const WinePrefix &wine, const QString &program, const QString &profile)
+{
+    QProcessEnvironment environment = wine.environment();
+    environment.insert("QT_LOGGING_RULES", "tivak.playback.debug=true");
+    environment.insert("WINEDEBUG", "-all,+debugstr");
+    process_.setProcessEnvironment(environment);
+    process_.start("wine", {program, profile, "-"});
+}
+
+MfProbe::~MfProbe()
+{
+    if (process_.state() == QProcess::NotRunning)
+        return;
+    process_.kill();
+    process_.waitForFinished(5000);
+}
+
+std::optional<MfProbe::Step> MfProbe::take(const QString &step)
+{
+    if (process_.state() == QProcess::NotRunning && !process_.waitForStarted(stepTimeoutMs))
+        return std::nullopt;
+    process_.write(step.toUtf8() + '\n');
+    const QByteArray name = step.section(':', 0, 0).toUtf8();
+    const QDeadlineTimer deadline(stepTimeoutMs);
+    while (!deadline.hasExpired()) {
+        while (process_.canReadLine()) {
+            const QList<QByteArray> call = process_.readLine().trimmed().split(' ');
+            if (call.size() == 2 && call[0] == name)
+                return Step{Clock::now(), std::chrono::microseconds(call[1].toLongLong())};
+        }
+        readLog();
+        if (process_.state() == QProcess::NotRunning)
+            return std::nullopt;
+        process_.waitForReadyRead(50);
+    }
+    return std::nullopt;
+}
+
+bool MfProbe::finish()
+{
+    process_.closeWriteChannel();
+    const bool ended = process_.waitForFinished(stepTimeoutMs);
+    readLog();
+    return ended && process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
+}
+
+QByteArray MfProbe::log()
+{
+    readLog();
+    return debugOutput_;
+}
+
+// Wine writes each OutputDebugString as a line of its own: trace:debugstr:OutputDebugStringA
+// "message\n", escaped as C strings are.
+void MfProbe::readLog()
+{
+    static const QRegularExpression debugString(
+        QStringLiteral("OutputDebugString\\w*\\s+\"(.*)\""));
+    process_.setReadChannel(QProcess::StandardError);
+    while (process_.canReadLine()) {
+        const QString line = QString::fromUtf8(process_.readLine());
+        const QRegularExpressionMatch match = debugString.match(line);
+        if (match.hasMatch())
+            debugOutput_ +=
+                match.captured(1).replace("\\n", "").replace("\\\\", "\\").toUtf8() + '\n';
+    }
+    process_.setReadChannel(QProcess::StandardOutput);
+}
+
+} // namespace tivak::test
