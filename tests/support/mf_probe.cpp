@@ -17,8 +17,8 @@ constexpr int stepTimeoutMs = 30000;
 MfProbe::MfProbe(const WinePrefix &wine, const QString &program, const QString &profile)
 {
     QProcessEnvironment environment = wine.environment();
-    environment.insert("QT_LOGGING_RULES", "tivak.playback.debug=true");
-    environment.insert("WINEDEBUG", "-all,+debugstr");
+    environment.insert("WINEQT_LOGGING_RULES", "tivak.playback.debug=true");
+    environment.insert("WINEDEBUG", "-all,warn+seh");
     process_.setProcessEnvironment(environment);
     process_.start("wine", {program, profile, "-"});
 }
@@ -66,8 +66,8 @@ QByteArray MfProbe::log()
     return debugOutput_;
 }
 
-// Wine writes each OutputDebugString as a line of its own: trace:debugstr:OutputDebugStringA
-// "message\n", escaped as C strings are.
+// Wine writes each OutputDebugString as a line of its own, as a warning of its exceptions channel:
+// warn:seh:OutputDebugStringA "message\n", escaped as C strings are.
 void MfProbe::readLog()
 {
     static const QRegularExpression debugString(

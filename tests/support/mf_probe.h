@@ -15,7 +15,8 @@ namespace tivak::test {
 
 // tivak-mf-probe, one Windows player on its own, run in a Wine prefix and handed its steps one at a
 // time, so that a test can take each step when it hears what it waits for. Its playback log is
-// switched on and read as Windows' debugger output, which Wine's debugstr channel shows.
+// switched on and read as Windows' debugger output, which Wine shows among its warnings. Wine
+// keeps the variables that start with QT_ for itself and hands WINEQT_ ones on without the WINE.
 class MfProbe
 {
 public:
