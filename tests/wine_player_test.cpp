@@ -81,7 +81,13 @@ private slots:
     }
 
     void init() { QVERIFY(sound_.startRecording()); }
-    void cleanup() { sound_.stopRecording(); }
+    void cleanup()
+    {
+        sound_.stopRecording();
+        if (QTest::currentTestFailed() && !lastLog_.isEmpty())
+            qWarning("the player's log:\n%s", lastLog_.constData());
+        lastLog_.clear();
+    }
 
     void sameClipAgainStartsOverAtFullVolume()
     {
@@ -243,6 +249,10 @@ private slots:
         // Waiting for the open would take the player's whole patience, 1.5 s.
         QVERIFY2(end->took < std::chrono::milliseconds(1000),
                  qPrintable(QString::number(end->took.count())));
+        // The open goes on in Media Foundation meanwhile: a process that Wine ends under it may
+        // crash, which the program would not, since Media Foundation runs its opens without Wine's
+        // GStreamer on Windows.
+        QTest::qWait(1500);
         QVERIFY(probe.finish());
     }
 
@@ -299,11 +309,11 @@ private:
     bool probe(const QString &profile, const QStringList &steps)
     {
         QProcess process;
-        process.setProcessEnvironment(wine_->environment());
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.setProcessEnvironment(MfProbe::environment(*wine_));
         process.start("wine", QStringList{TIVAK_MF_PROBE, profile} + steps);
         const bool finished = process.waitForFinished(60000);
         probeEnded_ = std::chrono::steady_clock::now();
+        lastLog_ = MfProbe::debugOutput(process.readAllStandardError());
         if (!finished || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
             qWarning("the probe failed: %s", process.readAllStandardOutput().constData());
             return false;
@@ -329,6 +339,7 @@ private:
     SoundServer sound_;
     std::unique_ptr<WinePrefix> wine_;
     std::chrono::steady_clock::time_point probeEnded_;
+    QByteArray lastLog_; // of the last probe run with probe()
 };
 
 QTEST_GUILESS_MAIN(WinePlayerTest)

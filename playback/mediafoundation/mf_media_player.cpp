@@ -43,11 +43,11 @@ std::optional<MfMailbox::Clock::time_point> earliest(std::optional<MfMailbox::Cl
 // The player's thread: carries out what the mailbox brings until the player has gone and its
 // media is closed.
 void runPlayer(PlayerProfile profile, std::string name, std::shared_ptr<MfMailbox> mailbox,
-               std::shared_ptr<PlayerThreads> threads)
+               std::shared_ptr<PlayerThreads> threads, std::shared_ptr<std::atomic<int>> opens)
 {
     const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED));
     {
-        MfPlayback playback(profile, std::move(name), mailbox);
+        MfPlayback playback(profile, std::move(name), mailbox, std::move(opens));
         std::optional<MfMailbox::Clock::time_point> patience;
         while (!playback.finished()) {
             if (playback.quitting() && !patience)
@@ -79,7 +79,9 @@ MfMediaPlayer::MfMediaPlayer(const PlayerProfile &profile, std::string name,
         return;
     }
     try {
-        std::thread(runPlayer, profile, name, mailbox_, runtime_->threads()).detach();
+        std::thread(runPlayer, profile, name, mailbox_, runtime_->threads(),
+                    runtime_->opensUnderWay())
+            .detach();
         running_ = true;
     } catch (const std::system_error &error) {
         qCDebug(lcPlayback, "%s: no thread for the player (%s): no sound", name.c_str(),

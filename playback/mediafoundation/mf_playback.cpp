@@ -105,12 +105,15 @@ public:
 private:
     ComPtr<IMFSourceResolver> resolver_;
     ComPtr<IMFAsyncResult> result_;
+    std::shared_ptr<std::atomic<int>> opensUnderWay_;
     HRESULT status_ = E_FAIL;
 };
 
 MfPlayback::MfPlayback(const PlayerProfile &profile, std::string name,
-                       std::shared_ptr<MfMailbox> mailbox)
+                       std::shared_ptr<MfMailbox> mailbox,
+                       std::shared_ptr<std::atomic<int>> opensUnderWay)
     : name_(std::move(name)), mailbox_(std::move(mailbox)),
+      opensUnderWay_(std::move(opensUnderWay)),
       volume_(profile.mute ? 0.0f : float(profile.volume) / 100.0f),
       playCount_(std::max(1, profile.playCount)), autoStart_(profile.autoStart),
       retryDelay_(firstRetry)

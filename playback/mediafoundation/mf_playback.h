@@ -6,6 +6,7 @@
 #include "mf_mailbox.h"
 #include "player_profile.h"
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <mfidl.h>
@@ -35,7 +36,9 @@ class MfPlayback
 public:
     using Clock = MfMailbox::Clock;
 
-    MfPlayback(const PlayerProfile &profile, std::string name, std::shared_ptr<MfMailbox> mailbox);
+    // Counts its opens in opensUnderWay until their completion has been dealt with.
+    MfPlayback(const PlayerProfile &profile, std::string name, std::shared_ptr<MfMailbox> mailbox,
+               std::shared_ptr<std::atomic<int>> opensUnderWay);
     ~MfPlayback();
 
     MfPlayback(const MfPlayback &) = delete;
@@ -91,6 +94,7 @@ private:
 
     std::string name_;
     std::shared_ptr<MfMailbox> mailbox_;
+    std::shared_ptr<std::atomic<int>> opensUnderWay_;
     float volume_;
     int playCount_;
     bool autoStart_;

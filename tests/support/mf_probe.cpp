@@ -5,6 +5,7 @@
 
 #include <QDeadlineTimer>
 #include <QRegularExpression>
+#include <QTest>
 
 namespace tivak::test {
 
@@ -16,19 +17,18 @@ constexpr int stepTimeoutMs = 30000;
 
 MfProbe::MfProbe(const WinePrefix &wine, const QString &program, const QString &profile)
 {
-    QProcessEnvironment environment = wine.environment();
-    environment.insert("WINEQT_LOGGING_RULES", "tivak.playback.debug=true");
-    environment.insert("WINEDEBUG", "-all,warn+seh");
-    process_.setProcessEnvironment(environment);
+    process_.setProcessEnvironment(environment(wine));
     process_.start("wine", {program, profile, "-"});
 }
 
 MfProbe::~MfProbe()
 {
-    if (process_.state() == QProcess::NotRunning)
-        return;
-    process_.kill();
-    process_.waitForFinished(5000);
+    if (process_.state() != QProcess::NotRunning) {
+        process_.kill();
+        process_.waitForFinished(5000);
+    }
+    if (QTest::currentTestFailed())
+        qWarning("the player's log:\n%s", log().constData());
 }
 
 std::optional<MfProbe::Step> MfProbe::take(const QString &step)
@@ -66,21 +66,39 @@ QByteArray MfProbe::log()
     return debugOutput_;
 }
 
+void MfProbe::readLog()
+{
+    process_.setReadChannel(QProcess::StandardError);
+    QByteArray lines;
+    while (process_.canReadLine())
+        lines += process_.readLine();
+    debugOutput_ += debugOutput(lines);
+    process_.setReadChannel(QProcess::StandardOutput);
+}
+
+// Wine keeps the variables that start with QT_ for itself and hands WINEQT_ ones on without the
+// WINE.
+QProcessEnvironment MfProbe::environment(const WinePrefix &wine)
+{
+    QProcessEnvironment environment = wine.environment();
+    environment.insert("WINEQT_LOGGING_RULES", "tivak.playback.debug=true");
+    environment.insert("WINEDEBUG", "-all,warn+seh");
+    return environment;
+}
+
 // Wine writes each OutputDebugString as a line of its own, as a warning of its exceptions channel:
 // warn:seh:OutputDebugStringA "message\n", escaped as C strings are.
-void MfProbe::readLog()
+QByteArray MfProbe::debugOutput(const QByteArray &wineErrors)
 {
     static const QRegularExpression debugString(
         QStringLiteral("OutputDebugString\\w*\\s+\"(.*)\""));
-    process_.setReadChannel(QProcess::StandardError);
-    while (process_.canReadLine()) {
-        const QString line = QString::fromUtf8(process_.readLine());
-        const QRegularExpressionMatch match = debugString.match(line);
+    QByteArray messages;
+    for (const QByteArray &line : wineErrors.split('\n')) {
+        const QRegularExpressionMatch match = debugString.match(QString::fromUtf8(line));
         if (match.hasMatch())
-            debugOutput_ +=
-                match.captured(1).replace("\\n", "").replace("\\\\", "\\").toUtf8() + '\n';
+            messages += match.captured(1).replace("\\n", "").replace("\\\\", "\\").toUtf8() + '\n';
     }
-    process_.setReadChannel(QProcess::StandardOutput);
+    return messages;
 }
 
 } // namespace tivak::test

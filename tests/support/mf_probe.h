@@ -15,15 +15,15 @@ namespace tivak::test {
 
 // tivak-mf-probe, one Windows player on its own, run in a Wine prefix and handed its steps one at a
 // time, so that a test can take each step when it hears what it waits for. Its playback log is
-// switched on and read as Windows' debugger output, which Wine shows among its warnings. Wine
-// keeps the variables that start with QT_ for itself and hands WINEQT_ ones on without the WINE.
+// switched on and read as Windows' debugger output, which Wine shows among its warnings; when the
+// test fails, it is shown.
 class MfProbe
 {
 public:
     using Clock = std::chrono::steady_clock;
 
     MfProbe(const WinePrefix &wine, const QString &program, const QString &profile);
-    // Ends the probe if it still runs.
+    // Ends the probe if it still runs; shows its log if the test failed.
     ~MfProbe();
 
     MfProbe(const MfProbe &) = delete;
@@ -42,6 +42,11 @@ public:
 
     // What the player logged so far, one message a line.
     QByteArray log();
+
+    // The environment that runs the probe, or any Windows program of the book, with its playback
+    // log on; the messages it logged, from what Wine wrote on its standard error.
+    static QProcessEnvironment environment(const WinePrefix &wine);
+    static QByteArray debugOutput(const QByteArray &wineErrors);
 
 private:
     void readLog();
