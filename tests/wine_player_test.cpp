@@ -256,7 +256,50 @@ private slots:
         QVERIFY(probe.finish());
     }
 
+    // A clip's file is closed once it has played, so that the reader can replace a recording
+    // while the book runs; while it sounds, the file is in use.
+    void aClipsFileIsFreeOnceItHasPlayed()
+    {
+        const QString clips = wine_->linuxPath("C:\\clips");
+        QFile::remove(clips + "/replaceable.m4a");
+        QVERIFY(QFile::copy(clips + "/long.m4a", clips + "/replaceable.m4a"));
+        MfProbe probe(*wine_, TIVAK_MF_PROBE, "page");
+        const auto play = probe.take("play:C:\\clips\\replaceable.m4a");
+        QVERIFY(play);
+        QVERIFY2(heardSince(body, play->done, openingMs), "the clip never started");
+        const bool replacedWhileSounding = replace("C:\\clips\\replaceable.m4a");
+        QVERIFY2(waitForSilence(10000), "the clip never ended");
+        QTest::qWait(500);
+        QVERIFY2(replace("C:\\clips\\replaceable.m4a"), "the played clip is still in use");
+        QVERIFY(probe.finish());
+        QVERIFY2(!replacedWhileSounding,
+                 "a file in use could be replaced: this test proves nothing");
+    }
+
 private:
+    // Copies a clip over the file with a Windows program, as a reader replaces a recording.
+    bool replace(const QString &windowsPath) const
+    {
+        QProcess copy;
+        copy.setProcessEnvironment(wine_->environment());
+        copy.start("wine", {"cmd", "/c", "copy", "/y", "C:\\clips\\mark.m4a", windowsPath});
+        return copy.waitForFinished(60000) && copy.exitStatus() == QProcess::NormalExit &&
+               copy.exitCode() == 0;
+    }
+
+    // Whether the output falls silent for a second within the time given.
+    bool waitForSilence(int timeoutMs)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        do {
+            const SoundRecording soFar = sound_.recordedSoFar();
+            if (soFar.duration() > 1.0 &&
+                soFar.levelDb(soFar.duration() - 1.0, soFar.duration()) < SoundRecording::silenceDb)
+                return true;
+            QTest::qWait(100);
+        } while (!deadline.hasExpired());
+        return false;
+    }
     // Each of the audio renderer's events that say its device is gone, and each failure that says
     // there is no device to play on, as the session sends them.
     static void addLostOutputRows()
