@@ -98,9 +98,15 @@ configure_options=(-release -static -static-runtime
     -no-feature-concurrent -no-feature-xml -no-feature-tabletevent
     -- "-DCMAKE_TOOLCHAIN_FILE=$toolchain" -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake)
 # What makes one Windows Qt differ from another: its options, the toolchain, the source and the
-# compiler. The script's other lines (logging, progress) do not ask for a new build.
-key=$( { printf '%s\n' "${configure_options[@]}"; cat "$toolchain"; echo "$version"; echo "$compiler"; } |
-    sha256sum | cut -c1-16)
+# compiler. The script's other lines (logging, progress) do not ask for a new build, and neither
+# does the folder of the clone: the toolchain counts by its text, not by its path, so that every
+# clone on the machine shares one build instead of each replacing the others'.
+key=$( {
+    printf '%s\n' "${configure_options[@]/#-DCMAKE_TOOLCHAIN_FILE=*/-DCMAKE_TOOLCHAIN_FILE}"
+    cat "$toolchain"
+    echo "$version"
+    echo "$compiler"
+} | sha256sum | cut -c1-16)
 prefix=$cache/qt-windows-$key
 if [[ -f $prefix/.complete ]] && ! $prepare_only; then
     echo "$prefix"
