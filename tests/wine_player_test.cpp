@@ -249,9 +249,8 @@ private slots:
         // Waiting for the open would take the player's whole patience, 1.5 s.
         QVERIFY2(end->took < std::chrono::milliseconds(1000),
                  qPrintable(QString::number(end->took.count())));
-        // The open goes on in Media Foundation meanwhile: a process that Wine ends under it may
-        // crash, which the program would not, since Media Foundation runs its opens without Wine's
-        // GStreamer on Windows.
+        // The open goes on in Media Foundation's threads meanwhile, in Wine's GStreamer, which may
+        // crash a process that ends under it: the probe lives on a moment before it ends.
         QTest::qWait(1500);
         QVERIFY(probe.finish());
     }
