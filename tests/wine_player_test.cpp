@@ -20,6 +20,9 @@
 #include <QRandomGenerator>
 #include <QTest>
 #include <QThread>
+#include <algorithm>
+#include <limits>
+#include <vector>
 
 using namespace tivak::test;
 
@@ -203,7 +206,7 @@ private slots:
         const auto again = probe.take("play:C:\\clips\\mark.m4a");
         QVERIFY(again);
         QVERIFY2(heardSince(mark, again->done, openingMs), "the next press was not heard");
-        QTest::qWait(1200);
+        QVERIFY(probe.waitForLog("mark.m4a: played 1 times", openingMs));
         QVERIFY(probe.finish());
         const SoundRecording heard = sound_.stopRecording();
         const double at = heard.secondsAt(lost->done);
@@ -230,7 +233,7 @@ private slots:
         const SoundRecording heard = sound_.stopRecording();
         const auto starts = playStarts(heard, mark, markDb);
         QVERIFY(!starts.empty());
-        QVERIFY(isNear(soundingToneDb(heard, body, starts[0], heard.duration(), heardDb), introDb));
+        QVERIFY(isNear(steadyToneDb(heard, body, starts[0], heard.duration()), introDb));
         const QByteArray log = probe.log();
         QVERIFY2(log.contains("no stream volume yet (0xC00D36BA MF_E_UNSUPPORTED_SERVICE)"),
                  log.constData());
@@ -249,30 +252,33 @@ private slots:
         // Waiting for the open would take the player's whole patience, 1.5 s.
         QVERIFY2(end->took < std::chrono::milliseconds(1000),
                  qPrintable(QString::number(end->took.count())));
-        // The open goes on in Media Foundation's threads meanwhile, in Wine's GStreamer, which may
-        // crash a process that ends under it: the probe lives on a moment before it ends.
-        QTest::qWait(1500);
-        QVERIFY(probe.finish());
+        // The open goes on meanwhile, in Wine's GStreamer, which may crash a process that ends
+        // under it: the probe is left to be ended by the test.
     }
 
     // A clip's file is closed once it has played, so that the reader can replace a recording
-    // while the book runs; while it sounds, the file is in use.
+    // while the book runs; the intro's stays in use while it loops.
     void aClipsFileIsFreeOnceItHasPlayed()
     {
         const QString clips = wine_->linuxPath("C:\\clips");
-        QFile::remove(clips + "/replaceable.m4a");
-        QVERIFY(QFile::copy(clips + "/long.m4a", clips + "/replaceable.m4a"));
-        MfProbe probe(*wine_, TIVAK_MF_PROBE, "page");
-        const auto play = probe.take("play:C:\\clips\\replaceable.m4a");
-        QVERIFY(play);
-        QVERIFY2(heardSince(body, play->done, openingMs), "the clip never started");
-        const bool replacedWhileSounding = replace("C:\\clips\\replaceable.m4a");
-        QVERIFY2(waitForSilence(10000), "the clip never ended");
-        QTest::qWait(500);
+        for (const QString name : {"replaceable.m4a", "looping.m4a"}) {
+            QFile::remove(clips + '/' + name);
+            QVERIFY(QFile::copy(clips + "/loop.M4A", clips + '/' + name));
+        }
+        {
+            MfProbe intro(*wine_, TIVAK_MF_PROBE, "intro");
+            const auto play = intro.take("play:C:\\clips\\looping.m4a");
+            QVERIFY(play);
+            QVERIFY2(heardSince(mark, play->done, openingMs), "the intro never started");
+            QVERIFY2(!replace("C:\\clips\\looping.m4a"),
+                     "the looping intro's file could be replaced: this test proves nothing");
+            QVERIFY(intro.finish());
+        }
+        MfProbe page(*wine_, TIVAK_MF_PROBE, "page");
+        QVERIFY(page.take("play:C:\\clips\\replaceable.m4a"));
+        QVERIFY(page.waitForLog("replaceable.m4a: played 1 times", openingMs));
         QVERIFY2(replace("C:\\clips\\replaceable.m4a"), "the played clip is still in use");
-        QVERIFY(probe.finish());
-        QVERIFY2(!replacedWhileSounding,
-                 "a file in use could be replaced: this test proves nothing");
+        QVERIFY(page.finish());
     }
 
 private:
@@ -286,19 +292,6 @@ private:
                copy.exitCode() == 0;
     }
 
-    // Whether the output falls silent for a second within the time given.
-    bool waitForSilence(int timeoutMs)
-    {
-        QDeadlineTimer deadline(timeoutMs);
-        do {
-            const SoundRecording soFar = sound_.recordedSoFar();
-            if (soFar.duration() > 1.0 &&
-                soFar.levelDb(soFar.duration() - 1.0, soFar.duration()) < SoundRecording::silenceDb)
-                return true;
-            QTest::qWait(100);
-        } while (!deadline.hasExpired());
-        return false;
-    }
     // Each of the audio renderer's events that say its device is gone, and each failure that says
     // there is no device to play on, as the session sends them.
     static void addLostOutputRows()
@@ -368,6 +361,22 @@ private:
             }
         }
         return true;
+    }
+
+    // The tone's level where it sounds whole: the upper quartile of the measuring windows in which
+    // it is heard, since a dropout on a busy machine only lowers a window's level.
+    static double steadyToneDb(const SoundRecording &heard, double hertz, double from, double to)
+    {
+        std::vector<double> levels;
+        for (double at = from; at + SoundRecording::window <= to; at += SoundRecording::window) {
+            const double level = heard.toneDb(hertz, at, at + SoundRecording::window);
+            if (level > heardDb)
+                levels.push_back(level);
+        }
+        if (levels.empty())
+            return -std::numeric_limits<double>::infinity();
+        std::sort(levels.begin(), levels.end());
+        return levels[levels.size() * 3 / 4];
     }
 
     static bool isNear(double measuredDb, double expectedDb)

@@ -57,7 +57,23 @@ bool MfProbe::finish()
     process_.closeWriteChannel();
     const bool ended = process_.waitForFinished(stepTimeoutMs);
     readLog();
-    return ended && process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
+    if (ended && process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0)
+        return true;
+    qWarning("the probe %s",
+             ended ? qPrintable(QStringLiteral("ended with status %1").arg(process_.exitCode()))
+                   : "did not end");
+    return false;
+}
+
+bool MfProbe::waitForLog(const QByteArray &message, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!log().contains(message)) {
+        if (deadline.hasExpired() || process_.state() == QProcess::NotRunning)
+            return false;
+        process_.waitForReadyRead(100);
+    }
+    return true;
 }
 
 QByteArray MfProbe::log()

@@ -42,6 +42,8 @@ public:
 
     // What the player logged so far, one message a line.
     QByteArray log();
+    // Whether the player logs the message within the time given.
+    bool waitForLog(const QByteArray &message, int timeoutMs);
 
     // The environment that runs the probe, or any Windows program of the book, with its playback
     // log on; the messages it logged, from what Wine wrote on its standard error.
