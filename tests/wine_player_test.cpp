@@ -182,8 +182,7 @@ private slots:
         const auto back = playStarts(heard, mark, markDb, *silence);
         QVERIFY(!back.empty());
         QVERIFY2(back.front() >= at + firstRetry - 0.05, listed(back));
-        QVERIFY(
-            isNear(soundingToneDb(heard, body, back.front(), heard.duration(), heardDb), introDb));
+        QVERIFY(isNear(steadyToneDb(heard, body, back.front(), heard.duration()), introDb));
         const QByteArray log = probe.log();
         QVERIFY2(log.contains("lost its sound output: " + logged.toUtf8()), log.constData());
         QVERIFY2(log.contains("trying the output again in 500 ms"), log.constData());
