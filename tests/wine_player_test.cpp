@@ -116,7 +116,11 @@ private slots:
 
     void pageClipPlaysOnce()
     {
-        QVERIFY(probe("page", {"play:C:\\clips\\loop.M4A", "wait:3000"}));
+        MfProbe probe(*wine_, TIVAK_MF_PROBE, "page");
+        QVERIFY(probe.take("play:C:\\clips\\loop.M4A"));
+        QVERIFY(probe.waitForLog("loop.M4A: played 1 times", openingMs));
+        QTest::qWait(1500); // as long as three more plays would take
+        QVERIFY(probe.finish());
         QCOMPARE(playStarts(sound_.stopRecording(), mark, markDb).size(), std::size_t(1));
     }
 
@@ -137,12 +141,19 @@ private slots:
 
     void stopSilencesTheClip()
     {
-        QVERIFY(probe("page", {"play:C:\\clips\\long.m4a", "wait:2500", "stop", "wait:2000"}));
-        const SoundRecording heard = sound_.stopRecording();
-        QVERIFY2(!heard.toneOnsets(body, heardDb).empty(), "the clip was heard");
-        // The six-second clip would still sound when the probe ends, had it not been stopped.
-        const double ended = heard.secondsAt(probeEnded_);
-        QVERIFY(heard.levelDb(ended - 1.5, ended - 0.1) < SoundRecording::silenceDb);
+        MfProbe probe(*wine_, TIVAK_MF_PROBE, "page");
+        const auto play = probe.take("play:C:\\clips\\long.m4a");
+        QVERIFY(play);
+        QVERIFY2(heardSince(body, play->done, openingMs), "the clip never started");
+        QTest::qWait(500);
+        const auto stop = probe.take("stop");
+        QVERIFY(stop);
+        QTest::qWait(2000);
+        // The six-second clip would still sound now, had it not been stopped.
+        const SoundRecording heard = sound_.recordedSoFar();
+        QVERIFY(probe.finish());
+        QVERIFY(heard.levelDb(heard.secondsAt(stop->done) + drained, heard.duration()) <
+                SoundRecording::silenceDb);
     }
 
     void theProgramEndsAtOnceWithAnOpenUnderWay()
@@ -346,7 +357,6 @@ private:
         process.setProcessEnvironment(MfProbe::environment(*wine_));
         process.start("wine", QStringList{TIVAK_MF_PROBE, profile} + steps);
         const bool finished = process.waitForFinished(60000);
-        probeEnded_ = std::chrono::steady_clock::now();
         lastLog_ = MfProbe::debugOutput(process.readAllStandardError());
         if (!finished || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
             qWarning("the probe failed: %s", process.readAllStandardOutput().constData());
@@ -388,7 +398,6 @@ private:
 
     SoundServer sound_;
     std::unique_ptr<WinePrefix> wine_;
-    std::chrono::steady_clock::time_point probeEnded_;
     QByteArray lastLog_; // of the last probe run with probe()
 };
 
