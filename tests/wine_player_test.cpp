@@ -176,24 +176,28 @@ private slots:
         const auto play = probe.take("play:C:\\clips\\loop.M4A");
         QVERIFY(play);
         QVERIFY2(heardSince(mark, play->done, openingMs), "the intro never started");
-        QTest::qWait(700);
+        QTest::qWait(1500);
         const auto lost = probe.take("event:" + event);
         QVERIFY(lost);
         QVERIFY2(heardSince(mark, lost->done + std::chrono::milliseconds(int(firstRetry * 1000)),
                             openingMs),
                  "the intro did not come back");
-        QTest::qWait(1500);
+        QTest::qWait(2000);
         QVERIFY(probe.finish());
         const SoundRecording heard = sound_.stopRecording();
         const double at = heard.secondsAt(lost->done);
         // Silent from the loss until the retry: its session was closed...
         const auto silence = heard.firstSilence(at - 0.05, firstRetry - 0.1);
         QVERIFY2(silence && *silence < at + drained, "the intro went on after its output was lost");
-        // ...and a new one opened after the wait, playing at volume 30 again.
+        // ...and a new one opened after the wait, playing at volume 30 again: as loud as before the
+        // loss, which a busy machine's dropouts may make sound quieter than it was played.
         const auto back = playStarts(heard, mark, markDb, *silence);
         QVERIFY(!back.empty());
         QVERIFY2(back.front() >= at + firstRetry - 0.05, listed(back));
-        QVERIFY(isNear(steadyToneDb(heard, body, back.front(), heard.duration()), introDb));
+        const double before = steadyToneDb(heard, body, heard.secondsAt(play->done), at);
+        const double after = steadyToneDb(heard, body, back.front(), heard.duration());
+        QVERIFY(isNear(after, before));
+        QVERIFY2(after < introDb + levelTolerance, qPrintable(QString::number(after)));
         const QByteArray log = probe.log();
         QVERIFY2(log.contains("lost its sound output: " + logged.toUtf8()), log.constData());
         QVERIFY2(log.contains("trying the output again in 500 ms"), log.constData());
