@@ -256,7 +256,8 @@ private slots:
 
     // A handler may close its own screen or end the program, at once or while it waits in a
     // message box (with events going on in the box's event loop), and go on: the screen is
-    // destroyed only once the handler is over, and its box goes with it, answered Cancel.
+    // destroyed only once the handler is over, and its box goes with it, answered Cancel. The
+    // handler need not keep its screen itself: asking keeps it.
     void aScreenOutlivesTheHandlerThatClosesIt_data()
     {
         QTest::addColumn<bool>("ending");
@@ -283,12 +284,11 @@ private slots:
         bool aliveAtTheEnd = false;
         connect(screen->ok, &GraphicalButton::clicked, screen, [&] {
             if (asking) {
-                const ScreenRegistry::KeepAlive keep(book.registry, *screen);
                 answerer.answerNext(Reply::Ok, [&] {
                     closeIt();
                     QCoreApplication::processEvents();
                 });
-                answer = askOkCancel(screen, "NDURUI");
+                answer = askOkCancel(*screen, "NDURUI", "quit the book?");
             } else {
                 closeIt();
             }
@@ -401,27 +401,17 @@ private slots:
     {
         QFETCH(Reply, reply);
         QFETCH(int, answer);
+        DiaryBook book;
+        DiaryScreen *screen = book.show(ScreenId::Form2);
         MessageBoxAnswerer answerer;
         answerer.answerNext(reply);
-        QCOMPARE(int(askOkCancel(nullptr, "NDURUI")), answer);
+        QCOMPARE(int(askOkCancel(*screen, "NDURUI", "quit the book?")), answer);
         QVERIFY(answerer.shown && answerer.answered);
         QCOMPARE(answerer.shown->title, QStringLiteral("Tivak"));
         QCOMPARE(answerer.shown->text, QStringLiteral("NDURUI"));
         QCOMPARE(answerer.shown->icon, QMessageBox::NoIcon);
         QCOMPARE(answerer.shown->buttons, QMessageBox::Ok | QMessageBox::Cancel);
         QCOMPARE(answerer.shown->defaultButton, QMessageBox::Ok);
-    }
-
-    // The box is a dialog that may outlive its parent: destroyed with it, it answers Cancel.
-    void messageBoxWhoseParentGoesAnswersCancel()
-    {
-        auto *parent = new QWidget;
-        parent->show();
-        MessageBoxAnswerer answerer;
-        answerer.answerNext(Reply::Ok, [parent] { delete parent; });
-        QCOMPARE(askOkCancel(parent, "NDURUI"), MessageBoxAnswer::Cancel);
-        QVERIFY(answerer.shown);
-        QVERIFY(!answerer.answered);
     }
 };
 

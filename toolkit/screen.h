@@ -34,6 +34,8 @@ public:
 
     ScreenId id() const { return id_; }
     const WindowStyle &style() const { return style_; }
+    // The registry the screen belongs to.
+    ScreenRegistry &registry() const { return registry_; }
 
     // The area the controls sit in, below the menu bar if there is one.
     QWidget *client() const { return client_; }
@@ -62,8 +64,6 @@ public:
     void releaseNativeWindow();
 
 protected:
-    ScreenRegistry &registry() const { return registry_; }
-
     ImageControl *addImage(const QString &name, PictureRole role, const Rect &rect, bool stretch);
     GraphicalButton *addButton(const QString &name, PictureRole glyph, const Rect &rect,
                                const QString &caption = {}, const QFont &captionFont = {});
