@@ -80,7 +80,7 @@ void StartScreen::Command1_Click()
 
 void StartScreen::su_Click()
 {
-    registry().Show(ScreenId::frmAbout);
+    registry().Show(ScreenId::frmAbout, *this);
 }
 
 void StartScreen::Ndurui_Click()

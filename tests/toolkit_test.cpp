@@ -234,6 +234,42 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(screen));
     }
 
+    // An owned screen's window is transient for its owner's, and so is each new native window it
+    // is given when it comes back. The owner stays in use and, hidden, keeps its native window for
+    // as long as the screen it owns is shown.
+    void anOwnedScreenStaysWithItsOwner()
+    {
+        DiaryBook book;
+        DiaryScreen *owner = book.show(ScreenId::Form1);
+        book.registry.Show(ScreenId::frmAbout, *owner);
+        Screen *owned = book.registry.find(ScreenId::frmAbout);
+        QVERIFY(QTest::qWaitForWindowExposed(owned));
+        QVERIFY(owner->windowHandle());
+        QCOMPARE(owned->windowHandle()->transientParent(), owner->windowHandle());
+        QCOMPARE(owned->windowModality(), Qt::NonModal);
+        owner->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(owner));
+        QSignalSpy clicked(owner->ok, &GraphicalButton::clicked);
+        QTest::mouseClick(owner->ok, Qt::LeftButton);
+        QCOMPARE(clicked.count(), 1);
+        QVERIFY(owned->isVisible());
+
+        book.registry.Hide(ScreenId::Form1);
+        QTest::qWait(100); // for the hidden windows to be released
+        QVERIFY(owner->testAttribute(Qt::WA_WState_Created));
+        book.registry.Hide(ScreenId::frmAbout);
+        QTRY_VERIFY(!owned->testAttribute(Qt::WA_WState_Created));
+        QTRY_VERIFY(!owner->testAttribute(Qt::WA_WState_Created));
+
+        book.registry.Show(ScreenId::Form1);
+        book.registry.Show(ScreenId::frmAbout);
+        QVERIFY(QTest::qWaitForWindowExposed(owned));
+        QVERIFY(owned->windowHandle()->transientParent());
+        QCOMPARE(owned->windowHandle()->transientParent(), owner->windowHandle());
+        // A screen shown without an owner has none.
+        QVERIFY(!book.show(ScreenId::Form2)->windowHandle()->transientParent());
+    }
+
     void closeBoxUnloadsDestroysAndAFreshOneComesCentred()
     {
         DiaryBook book;

@@ -217,15 +217,29 @@ void Screen::settleOnceFramed()
     }
 }
 
+void Screen::setOwner(Screen &owner)
+{
+    owner_ = &owner;
+}
+
 void Screen::releaseNativeWindow()
 {
-    if (isVisible() || !testAttribute(Qt::WA_WState_Created))
+    if (isVisible() || !testAttribute(Qt::WA_WState_Created) || ownsAShownScreen())
         return;
     for (const QWidget *owned : findChildren<QWidget *>()) {
         if (owned->isWindow() && owned->isVisible())
             return;
     }
     destroy(); // the native window, its backing store and its repaint manager
+}
+
+bool Screen::ownsAShownScreen() const
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::ranges::any_of(windows, [this](const QWidget *window) {
+        const auto *screen = qobject_cast<const Screen *>(window);
+        return screen && screen->owner_ == this && screen->isVisible();
+    });
 }
 
 ImageControl *Screen::addImage(const QString &name, PictureRole role, const Rect &rect,
@@ -287,6 +301,11 @@ void Screen::showEvent(QShowEvent *event)
     // About to be mapped: the window manager reads its hints now, and it is placed again where
     // it was, inside the work area.
     QWindow *window = windowHandle();
+    // Without an owner, Qt would make a tool window transient for its own hidden group leader,
+    // which window managers such as openbox put behind any window the reader clicks. Each native
+    // window is a new one, told afresh.
+    if (window && owner_ && owner_->windowHandle())
+        window->setTransientParent(owner_->windowHandle());
     if (!style_.inTaskbar)
         window_manager_hints::skipTaskbar(window);
     if (window)
