@@ -143,12 +143,12 @@ private:
     QProcess program_;
 };
 
-// Checks that a frame and the given buttons of its window (twips, laid out at the scale the
-// window's client width tells) lie inside the work area.
+// Checks that a frame, to the last pixel, and the given buttons of its window (twips, laid out
+// at the scale the window's client width tells) lie inside the work area.
 void checkInside(const QString &what, const Framed &window, const QRect &workArea,
                  double pixelsPerTwip, const QList<Rect> &buttons, int buttonsTop = 0)
 {
-    QVERIFY2(inside(window.frame, workArea),
+    QVERIFY2(workArea.contains(window.frame),
              qPrintable(what + ": frame " + text(window.frame) + ", work area " + text(workArea)));
     QRect client = window.client;
     client.setTop(client.top() + buttonsTop);
@@ -358,18 +358,25 @@ private slots:
     {
         QTest::addColumn<QString>("screen");
         QTest::addColumn<double>("scale");
-        QTest::newRow("1024 x 768") << "1024x768" << 1.0;
-        QTest::newRow("1366 x 768 at 125 %") << "1366x768" << 1.25;
-        QTest::newRow("1920 x 1080 at 175 %") << "1920x1080" << 1.75;
-        QTest::newRow("3840 x 2160 at 200 %") << "3840x2160" << 2.0;
+        QTest::addColumn<bool>("byXftDpi"); // the desktop's font resolution, not QT_SCALE_FACTOR
+        QTest::newRow("1024 x 768") << "1024x768" << 1.0 << false;
+        QTest::newRow("1366 x 768 at 125 %") << "1366x768" << 1.25 << false;
+        QTest::newRow("1920 x 1080 at 175 %") << "1920x1080" << 1.75 << false;
+        QTest::newRow("1920 x 1080 at 175 %, Xft.dpi 168") << "1920x1080" << 1.75 << true;
+        QTest::newRow("3840 x 2160 at 200 %") << "3840x2160" << 2.0 << false;
     }
     void framesAndButtonsStayInsideTheWorkArea()
     {
         QFETCH(QString, screen);
         QFETCH(double, scale);
+        QFETCH(bool, byXftDpi);
         DesktopSession desktop(screen);
         if (!desktop.isRunning())
             QSKIP(qPrintable("NOT RUN: no virtual display: " + desktop.failure()));
+        if (byXftDpi) // as xrdb sets it for the desktop
+            desktop.run("xprop",
+                        {"-root", "-f", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER",
+                         QStringLiteral("Xft.dpi:\t%1\n").arg(96 * scale)});
         const Panel panel(desktop, qRound(32 * scale));
         const QRect workArea = workAreaOf(desktop);
         QVERIFY2(workArea.height() < screen.section('x', 1).toInt(),
@@ -377,7 +384,8 @@ private slots:
 
         QProcess book;
         QProcessEnvironment environment = desktop.environment();
-        environment.insert("QT_SCALE_FACTOR", QString::number(scale));
+        if (!byXftDpi)
+            environment.insert("QT_SCALE_FACTOR", QString::number(scale));
         book.setProcessEnvironment(environment);
         book.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         book.start(QStringLiteral(TIVAK_EXECUTABLE), {});
