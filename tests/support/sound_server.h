@@ -64,6 +64,9 @@ public:
     // What the running recording holds so far.
     SoundRecording recordedSoFar() const;
 
+    // The environment in which the server's own clients (pacat, pw-cat) reach it.
+    QProcessEnvironment clientEnvironment() const;
+
     // The volume of every playback stream but the server's own helpers, in percent.
     std::vector<int> streamVolumes() const;
 
