@@ -16,6 +16,7 @@ target_link_libraries(tivak_sound_test_support PUBLIC Qt6::Core Qt6::Test
 tivak_warnings(tivak_sound_test_support)
 
 tivak_add_test(windows_path_test SOURCES windows_path_test.cpp LIBRARIES tivak_player)
+tivak_add_test(plays_heard_test SOURCES plays_heard_test.cpp LIBRARIES tivak_player)
 tivak_add_test(player_sound_test SOURCES player_sound_test.cpp
     LIBRARIES tivak_player tivak_sound_test_support)
 # Heard through PulseAudio, then through PipeWire as desktops run it: there, the tests of what the

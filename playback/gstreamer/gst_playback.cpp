@@ -4,6 +4,7 @@
 #include "gst_playback.h"
 
 #include "gst_decoding.h"
+#include "gst_plays_heard.h"
 #include "playback_log.h"
 
 #include <algorithm>
@@ -462,19 +463,16 @@ void GstPlayback::onError(GstMessage *message)
         retryLater();
 }
 
-// The source runs ahead of what is heard, by as much as the pipeline's queues hold (with a hidden
-// video track, many plays of a short media), so the plays it has finished are not all heard yet.
-// When the output is lost, the plays are counted by how long the media has sounded instead.
+// The plays that the source has finished are not all heard yet: see gst_plays_heard.
 void GstPlayback::countPlaysHeard()
 {
     gint64 duration = 0;
     GstClock *clock = gst_element_get_clock(pipeline_);
     if (clock && gst_element_query_duration(pipeline_, GST_FORMAT_TIME, &duration) &&
         duration > 0) {
-        const GstClockTime sounded =
-            gst_clock_get_time(clock) - gst_element_get_base_time(pipeline_);
         playsDone_ =
-            std::min(playsDone_, playsBeforeStart_ + int(sounded / GstClockTime(duration)));
+            gst_plays_heard::count(playsDone_, playsBeforeStart_, gst_clock_get_time(clock),
+                                   gst_element_get_base_time(pipeline_), GstClockTime(duration));
     }
     if (clock)
         gst_object_unref(clock);
