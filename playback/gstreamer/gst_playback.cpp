@@ -24,6 +24,12 @@ using namespace std::chrono_literals;
 constexpr std::chrono::milliseconds firstRetry = 500ms;
 constexpr std::chrono::milliseconds longestRetry = 8000ms;
 
+// How often the output of a play is checked, and how long it may stand still while it plays
+// before it counts as lost. A check asks the output where it is, on the player's own thread: a few
+// a second cost nothing to speak of, and wake nothing but the player.
+constexpr guint outputCheckMilliseconds = 250;
+constexpr gint64 longestStillMicroseconds = 1'000'000;
+
 // The mark on the bus ahead of each seek, and the word that a seek sent in the background failed.
 constexpr const char *playBegins = "tivak-play-begins";
 constexpr const char *seekFailed = "tivak-seek-failed";
@@ -96,24 +102,54 @@ GstElement *makeOutput(const PlayerProfile &profile)
     return GST_ELEMENT(gst_object_ref_sink(bin));
 }
 
-// The kind of sink autoaudiosink settled on, such as "pulsesink"; empty before it has chosen.
-std::string chosenSink(GstElement *output)
+// The sink autoaudiosink settled on, such as a pulsesink, with a reference for the caller; none
+// before it has chosen.
+GstElement *platformSink(GstElement *output)
 {
     GstElement *platform = gst_bin_get_by_name(GST_BIN(output), "platform-output");
     if (!platform)
-        return {};
-    std::string chosen;
+        return nullptr;
+    GstElement *sink = nullptr;
     GstIterator *children = gst_bin_iterate_elements(GST_BIN(platform));
     GValue child = G_VALUE_INIT;
     if (gst_iterator_next(children, &child) == GST_ITERATOR_OK) {
-        if (GstElementFactory *factory =
-                gst_element_get_factory(GST_ELEMENT(g_value_get_object(&child))))
-            chosen = GST_OBJECT_NAME(factory);
+        sink = GST_ELEMENT(g_value_dup_object(&child));
         g_value_unset(&child);
     }
     gst_iterator_free(children);
     gst_object_unref(platform);
+    return sink;
+}
+
+// The kind of sink autoaudiosink settled on, such as "pulsesink"; empty before it has chosen.
+std::string chosenSink(GstElement *output)
+{
+    GstElement *sink = platformSink(output);
+    if (!sink)
+        return {};
+    GstElementFactory *factory = gst_element_get_factory(sink);
+    std::string chosen = factory ? GST_OBJECT_NAME(factory) : "";
+    gst_object_unref(sink);
     return chosen;
+}
+
+// How many buffers the platform's sink has rendered, for sinks that count them.
+guint64 renderedBy(GstElement *output)
+{
+    GstElement *sink = platformSink(output);
+    if (!sink)
+        return 0;
+    guint64 rendered = 0;
+    if (g_object_class_find_property(G_OBJECT_GET_CLASS(sink), "stats")) {
+        GstStructure *stats = nullptr;
+        g_object_get(sink, "stats", &stats, nullptr);
+        if (stats) {
+            gst_structure_get_uint64(stats, "rendered", &rendered);
+            gst_structure_free(stats);
+        }
+    }
+    gst_object_unref(sink);
+    return rendered;
 }
 
 // A seek on its way from GStreamer's thread pool, and whether the play it was meant for is still
@@ -183,6 +219,7 @@ GstPlayback::GstPlayback(const PlayerProfile &profile, std::string name, GMainCo
 GstPlayback::~GstPlayback()
 {
     cancelRetry();
+    stopWatchingOutput();
     if (busWatch_) {
         g_source_destroy(busWatch_);
         g_source_unref(busWatch_);
@@ -258,7 +295,10 @@ void GstPlayback::begin()
             tearDown();
         }
         gst_object_unref(bus);
+        return;
     }
+    if (target == GST_STATE_PLAYING)
+        watchOutput();
 }
 
 // Any channel count, until the decoder of the new media says otherwise (see gst_decoding).
@@ -288,6 +328,7 @@ bool GstPlayback::bringOutputUp()
 // the bus afterwards: a pipeline's bus is flushed on the way to NULL.
 void GstPlayback::tearDown()
 {
+    stopWatchingOutput();
     sounding_ = false;
     prerolling_ = false;
     seekSeqnum_.reset();
@@ -402,6 +443,7 @@ void GstPlayback::onPrerolled()
         qCDebug(lcPlayback, "%s: %s: cannot seek, reloaded for each play", name_.c_str(),
                 url_.c_str());
     gst_element_set_state(pipeline_, GST_STATE_PLAYING);
+    watchOutput();
 }
 
 bool GstPlayback::isCurrent(guint32 seqnum) const
@@ -516,6 +558,62 @@ void GstPlayback::cancelRetry()
     g_source_destroy(retry_);
     g_source_unref(retry_);
     retry_ = nullptr;
+}
+
+void GstPlayback::watchOutput()
+{
+    stopWatchingOutput();
+    outputPosition_.reset();
+    outputRendered_ = 0;
+    outputMovedAt_ = g_get_monotonic_time();
+    outputStarted_ = false;
+    outputWatch_ = g_timeout_source_new(outputCheckMilliseconds);
+    g_source_set_callback(outputWatch_, &GstPlayback::onOutputCheck, this, nullptr);
+    g_source_attach(outputWatch_, context_);
+}
+
+void GstPlayback::stopWatchingOutput()
+{
+    if (!outputWatch_)
+        return;
+    g_source_destroy(outputWatch_);
+    g_source_unref(outputWatch_);
+    outputWatch_ = nullptr;
+}
+
+gboolean GstPlayback::onOutputCheck(gpointer self)
+{
+    static_cast<GstPlayback *>(self)->checkOutputMoves();
+    return G_SOURCE_CONTINUE; // unless the check stopped the watch, which then ends
+}
+
+// A playing output moves on: its sink renders buffer after buffer as the server takes the sound,
+// and its position advances while the server plays out what it holds. Once it has started, an
+// output that stands still is stuck:
+// a PipeWire server that hung for a while and came back may go on taking the stream's samples
+// without ever sounding them, and tell nobody. It counts as lost, as an output that fails does,
+// and is opened again. Before it has started, the output is still being opened, which is waited
+// for as long as it takes.
+void GstPlayback::checkOutputMoves()
+{
+    gint64 at = 0;
+    const std::optional<gint64> position = gst_element_query_position(output_, GST_FORMAT_TIME, &at)
+                                               ? std::optional(at)
+                                               : std::nullopt;
+    const guint64 rendered = renderedBy(output_);
+    const gint64 checked = g_get_monotonic_time();
+    if (position != outputPosition_ || rendered != outputRendered_) {
+        outputStarted_ = outputStarted_ || rendered > 0;
+        outputPosition_ = position;
+        outputRendered_ = rendered;
+        outputMovedAt_ = checked;
+        return;
+    }
+    if (!outputStarted_ || checked - outputMovedAt_ < longestStillMicroseconds)
+        return;
+    qCDebug(lcPlayback, "%s: %s: its sound output stands still", name_.c_str(), url_.c_str());
+    countPlaysHeard();
+    retryLater();
 }
 
 } // namespace tivak
