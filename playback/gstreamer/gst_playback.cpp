@@ -133,25 +133,6 @@ std::string chosenSink(GstElement *output)
     return chosen;
 }
 
-// How many buffers the platform's sink has rendered, for sinks that count them.
-guint64 renderedBy(GstElement *output)
-{
-    GstElement *sink = platformSink(output);
-    if (!sink)
-        return 0;
-    guint64 rendered = 0;
-    if (g_object_class_find_property(G_OBJECT_GET_CLASS(sink), "stats")) {
-        GstStructure *stats = nullptr;
-        g_object_get(sink, "stats", &stats, nullptr);
-        if (stats) {
-            gst_structure_get_uint64(stats, "rendered", &rendered);
-            gst_structure_free(stats);
-        }
-    }
-    gst_object_unref(sink);
-    return rendered;
-}
-
 // A seek on its way from GStreamer's thread pool, and whether the play it was meant for is still
 // the pipeline's. It goes upstream from the player's own output, the way a seek sent to the
 // pipeline would go, but without the pipeline's state lock: a state change of the player's thread
@@ -208,6 +189,13 @@ GstPlayback::GstPlayback(const PlayerProfile &profile, std::string name, GMainCo
     gst_decoding::decodeSoundOnly(playbin, channels);
     gst_object_unref(channels);
     g_object_set(playbin, "audio-sink", output_, "mute", gboolean(profile.mute), nullptr);
+    GstElement *volume = gst_bin_get_by_name(GST_BIN(output_), "volume");
+    GstPad *out = gst_element_get_static_pad(volume, "src");
+    gst_pad_add_probe(out,
+                      GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
+                      &GstPlayback::onBufferOut, this, nullptr);
+    gst_object_unref(out);
+    gst_object_unref(volume);
 
     GstBus *bus = gst_element_get_bus(playbin);
     busWatch_ = gst_bus_create_watch(bus);
@@ -564,7 +552,7 @@ void GstPlayback::watchOutput()
 {
     stopWatchingOutput();
     outputPosition_.reset();
-    outputRendered_ = 0;
+    outputRendered_ = buffersOut_.load(std::memory_order_relaxed);
     outputMovedAt_ = g_get_monotonic_time();
     outputStarted_ = false;
     outputWatch_ = g_timeout_source_new(outputCheckMilliseconds);
@@ -581,13 +569,21 @@ void GstPlayback::stopWatchingOutput()
     outputWatch_ = nullptr;
 }
 
+// Called on the streaming thread for what goes on to the platform's sink; the sink takes it only
+// as fast as the server takes the sound.
+GstPadProbeReturn GstPlayback::onBufferOut(GstPad *, GstPadProbeInfo *, gpointer self)
+{
+    static_cast<GstPlayback *>(self)->buffersOut_.fetch_add(1, std::memory_order_relaxed);
+    return GST_PAD_PROBE_OK;
+}
+
 gboolean GstPlayback::onOutputCheck(gpointer self)
 {
     static_cast<GstPlayback *>(self)->checkOutputMoves();
     return G_SOURCE_CONTINUE; // unless the check stopped the watch, which then ends
 }
 
-// A playing output moves on: its sink renders buffer after buffer as the server takes the sound,
+// A playing output moves on: its sink takes buffer after buffer as the server takes the sound,
 // and its position advances while the server plays out what it holds. Once it has started, an
 // output that stands still is stuck:
 // a PipeWire server that hung for a while and came back may go on taking the stream's samples
@@ -600,10 +596,10 @@ void GstPlayback::checkOutputMoves()
     const std::optional<gint64> position = gst_element_query_position(output_, GST_FORMAT_TIME, &at)
                                                ? std::optional(at)
                                                : std::nullopt;
-    const guint64 rendered = renderedBy(output_);
+    const guint64 rendered = buffersOut_.load(std::memory_order_relaxed);
     const gint64 checked = g_get_monotonic_time();
     if (position != outputPosition_ || rendered != outputRendered_) {
-        outputStarted_ = outputStarted_ || rendered > 0;
+        outputStarted_ = outputStarted_ || rendered != outputRendered_;
         outputPosition_ = position;
         outputRendered_ = rendered;
         outputMovedAt_ = checked;

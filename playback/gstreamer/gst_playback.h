@@ -5,6 +5,7 @@
 
 #include "player_profile.h"
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <gst/gst.h>
@@ -59,6 +60,7 @@ private:
     static gboolean onBusMessage(GstBus *bus, GstMessage *message, gpointer self);
     static gboolean onRetry(gpointer self);
     static gboolean onOutputCheck(gpointer self);
+    static GstPadProbeReturn onBufferOut(GstPad *pad, GstPadProbeInfo *info, gpointer self);
 
     void handle(GstMessage *message);
     void onPrerolled();
@@ -105,13 +107,15 @@ private:
     // Marks put on the bus ahead of each seek, and those the bus has delivered since.
     unsigned marksPosted_ = 0;
     unsigned marksPassed_ = 0;
+    // The buffers passed on to the platform's sink, counted on the streaming thread.
+    std::atomic<guint64> buffersOut_{0};
     // Where the output was at the last check that found it moved on (the position at its sink,
-    // none if it could not be told, and the buffers its sink had rendered), and when that was
+    // none if it could not be told, and the buffers passed on to it), and when that was
     // (monotonic time, in microseconds).
     std::optional<gint64> outputPosition_;
     guint64 outputRendered_ = 0;
     gint64 outputMovedAt_ = 0;
-    bool outputStarted_ = false; // it has been seen playing since the pipeline last started
+    bool outputStarted_ = false; // it has taken sound since the watch began
 };
 
 } // namespace tivak
