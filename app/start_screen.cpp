@@ -80,15 +80,12 @@ void StartScreen::Command1_Click()
 
 void StartScreen::su_Click()
 {
-    registry().Show(ScreenId::frmAbout);
+    registry().Show(ScreenId::frmAbout, *this);
 }
 
 void StartScreen::Ndurui_Click()
 {
-    // The screen may be closed, or the program ended, while the box waits for the answer: the
-    // screen stays until this handler is over, and the box goes with the screen.
-    const ScreenRegistry::KeepAlive keep(registry(), *this);
-    if (askOkCancel(this, QStringLiteral("NDURUI")) == MessageBoxAnswer::Ok)
+    if (askOkCancel(*this, QStringLiteral("NDURUI"), tr("quit the book?")) == MessageBoxAnswer::Ok)
         registry().End();
 }
 

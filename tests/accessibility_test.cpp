@@ -2,13 +2,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "graphical_button.h"
+#include "message_box_answerer.h"
 #include "whole_book.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QTest>
 
 using namespace tivak;
+using test::MessageBoxAnswerer;
 using test::WholeBook;
 
 Q_DECLARE_METATYPE(tivak::ScreenId)
@@ -243,6 +246,38 @@ private slots:
                         book.registry.find(ScreenId::frmAbout)->isVisible());
             }
         }
+    }
+
+    // The quit prompt shows the book's word alone, "NDURUI"; screen readers are told what it
+    // asks, as they are told what the book's other words mean.
+    void theQuitPromptIsExplainedInEnglish()
+    {
+        WholeBook book;
+        QString name, description, shown, focused;
+        int role = 0;
+        MessageBoxAnswerer answerer;
+        answerer.answerNext(MessageBoxAnswerer::Reply::Cancel, [&] {
+            QWidget *box = QApplication::activeModalWidget();
+            QVERIFY(QTest::qWaitForWindowActive(box));
+            QAccessibleInterface *prompt = QAccessible::queryAccessibleInterface(box);
+            QVERIFY(prompt);
+            name = prompt->text(QAccessible::Name);
+            description = prompt->text(QAccessible::Description);
+            role = int(prompt->role());
+            for (QAccessibleInterface *node : descendants(prompt)) {
+                if (node->role() == QAccessible::StaticText)
+                    shown += node->text(QAccessible::Name);
+            }
+            if (QAccessibleInterface *child = prompt->focusChild())
+                focused = child->text(QAccessible::Name);
+        });
+        book.registry.find(ScreenId::Form9)->findChild<QAction *>("Ndurui")->trigger();
+        QVERIFY(answerer.answered);
+        QCOMPARE(name, QStringLiteral("Tivak"));
+        QCOMPARE(description, QStringLiteral("quit the book?"));
+        QCOMPARE(shown, QStringLiteral("NDURUI"));
+        QCOMPARE(role, int(QAccessible::AlertMessage));
+        QCOMPARE(focused, QStringLiteral("OK"));
     }
 
     void theFocusIsKnownToScreenReaders()

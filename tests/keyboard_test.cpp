@@ -1,15 +1,20 @@
 // SPDX-FileCopyrightText: 2026 The tîvak developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "focus_ring.h"
 #include "graphical_button.h"
+#include "message_box_answerer.h"
 #include "whole_book.h"
 
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 
 using namespace tivak;
+using test::MessageBoxAnswerer;
 using test::WholeBook;
 
 namespace {
@@ -60,6 +65,18 @@ double shareOfStrongContrast(const QList<QColor> &pixels, QColor against)
     const auto strong = std::count_if(pixels.begin(), pixels.end(),
                                       [&](QColor pixel) { return contrast(pixel, against) >= 3; });
     return double(strong) / double(pixels.size());
+}
+
+// Share of the pixels in the ring's own colour, give or take what smoothing its corners leaves.
+double shareOfRingColour(const QList<QColor> &pixels)
+{
+    const QColor ring = FocusRing::colour();
+    const auto near = std::count_if(pixels.begin(), pixels.end(), [&](QColor pixel) {
+        return std::abs(pixel.red() - ring.red()) + std::abs(pixel.green() - ring.green()) +
+                   std::abs(pixel.blue() - ring.blue()) <
+               24;
+    });
+    return double(near) / double(pixels.size());
 }
 
 QImage shot(QWidget *widget)
@@ -158,12 +175,47 @@ private slots:
 
         // The ring: the whole outer band, three pixels deep, stands out from white and from the
         // button's face; without the focus, next to nothing of it does.
-        const QList<QColor> ring = band(focused, GraphicalButton::focusRingWidth);
+        const QList<QColor> ring = band(focused, FocusRing::width);
         QCOMPARE_GE(shareOfStrongContrast(ring, Qt::white), 0.9);
         QCOMPARE_GE(shareOfStrongContrast(ring, face), 0.9);
-        QCOMPARE_LE(
-            shareOfStrongContrast(band(unfocused, GraphicalButton::focusRingWidth), Qt::white),
-            0.3);
+        QCOMPARE_LE(shareOfStrongContrast(band(unfocused, FocusRing::width), Qt::white), 0.3);
+    }
+
+    // The quit prompt's buttons wear the book's ring, not the style's thin outline: OK, the
+    // default, from the moment the prompt opens, and Cancel once Tab takes the focus there.
+    void theQuitPromptsButtonsWearTheRing()
+    {
+        WholeBook book;
+        Screen *start = book.registry.find(ScreenId::Form9);
+        QVERIFY(QTest::qWaitForWindowActive(start));
+        QImage okFocused, cancelFocused, okUnfocused, cancelUnfocused;
+        MessageBoxAnswerer answerer;
+        answerer.answerNext(MessageBoxAnswerer::Reply::Cancel, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(QTest::qWaitForWindowActive(box));
+            QAbstractButton *ok = box->button(QMessageBox::Ok);
+            QAbstractButton *cancel = box->button(QMessageBox::Cancel);
+            QTRY_COMPARE(QApplication::focusWidget(), ok);
+            okFocused = shot(ok);
+            cancelUnfocused = shot(cancel);
+            QTest::keyClick(ok, Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), cancel);
+            cancelFocused = shot(cancel);
+            okUnfocused = shot(ok);
+        });
+        start->findChild<QAction *>("Ndurui")->trigger();
+        QVERIFY(answerer.answered);
+        QVERIFY(!book.registry.hasEnded());
+
+        for (const QImage &focused : {okFocused, cancelFocused}) {
+            const QColor face = focused.pixelColor(focused.width() / 2, FocusRing::width + 1);
+            const QList<QColor> ring = band(focused, FocusRing::width);
+            QCOMPARE_GE(shareOfRingColour(ring), 0.9);
+            QCOMPARE_GE(shareOfStrongContrast(ring, Qt::white), 0.9);
+            QCOMPARE_GE(shareOfStrongContrast(ring, face), 0.9);
+        }
+        for (const QImage &unfocused : {okUnfocused, cancelUnfocused})
+            QCOMPARE_LE(shareOfRingColour(band(unfocused, FocusRing::width)), 0.1);
     }
 
     void altHighlightsTheFirstMenuItem()

@@ -143,12 +143,12 @@ private:
     QProcess program_;
 };
 
-// Checks that a frame and the given buttons of its window (twips, laid out at the scale the
-// window's client width tells) lie inside the work area.
+// Checks that a frame, to the last pixel, and the given buttons of its window (twips, laid out
+// at the scale the window's client width tells) lie inside the work area.
 void checkInside(const QString &what, const Framed &window, const QRect &workArea,
                  double pixelsPerTwip, const QList<Rect> &buttons, int buttonsTop = 0)
 {
-    QVERIFY2(inside(window.frame, workArea),
+    QVERIFY2(workArea.contains(window.frame),
              qPrintable(what + ": frame " + text(window.frame) + ", work area " + text(workArea)));
     QRect client = window.client;
     client.setTop(client.top() + buttonsTop);
@@ -188,6 +188,52 @@ QImage clientPixels(const DesktopSession &desktop, const QRect &client)
         QThread::msleep(200);
     }
     return {};
+}
+
+// The window that the window manager framed a client in: the client's ancestor just below the
+// root window. Zero if there is none.
+qulonglong frameWindowOf(const DesktopSession &desktop, qulonglong client)
+{
+    const QRegularExpression parent(R"(Parent window id: (0x[0-9a-f]+))");
+    const QRegularExpression root(R"(Root window id: (0x[0-9a-f]+))");
+    qulonglong window = client;
+    for (int depth = 0; depth < 8; ++depth) {
+        const QString tree = desktop.run("xwininfo", {"-id", QString::number(window), "-tree"});
+        bool ok = false;
+        const qulonglong above = parent.match(tree).captured(1).toULongLong(&ok, 16);
+        if (!ok || above == 0)
+            return 0;
+        if (above == root.match(tree).captured(1).toULongLong(nullptr, 16))
+            return window;
+        window = above;
+    }
+    return 0;
+}
+
+// Whether one client window stands above another as the X server stacks them: by the places of
+// their frames among the root window's children, which xwininfo lists from the top down.
+bool stackedAbove(const DesktopSession &desktop, const QString &upper, const QString &lower)
+{
+    QList<qulonglong> fromTop;
+    const QRegularExpression child(R"(^\s+(0x[0-9a-f]+) )", QRegularExpression::MultilineOption);
+    for (auto match = child.globalMatch(desktop.run("xwininfo", {"-root", "-children"}));
+         match.hasNext();)
+        fromTop << match.next().captured(1).toULongLong(nullptr, 16);
+    const qsizetype up = fromTop.indexOf(frameWindowOf(desktop, upper.toULongLong()));
+    const qsizetype down = fromTop.indexOf(frameWindowOf(desktop, lower.toULongLong()));
+    return up >= 0 && down >= 0 && up < down;
+}
+
+// Whether the window with this id has the keyboard, within a few seconds.
+bool becomesActive(const DesktopSession &desktop, const QString &id)
+{
+    QDeadlineTimer deadline(5000);
+    do {
+        if (desktop.run("xdotool", {"getactivewindow"}).trimmed() == id)
+            return true;
+        QThread::msleep(50);
+    } while (!deadline.hasExpired());
+    return false;
 }
 
 } // namespace
@@ -312,18 +358,25 @@ private slots:
     {
         QTest::addColumn<QString>("screen");
         QTest::addColumn<double>("scale");
-        QTest::newRow("1024 x 768") << "1024x768" << 1.0;
-        QTest::newRow("1366 x 768 at 125 %") << "1366x768" << 1.25;
-        QTest::newRow("1920 x 1080 at 175 %") << "1920x1080" << 1.75;
-        QTest::newRow("3840 x 2160 at 200 %") << "3840x2160" << 2.0;
+        QTest::addColumn<bool>("byXftDpi"); // the desktop's font resolution, not QT_SCALE_FACTOR
+        QTest::newRow("1024 x 768") << "1024x768" << 1.0 << false;
+        QTest::newRow("1366 x 768 at 125 %") << "1366x768" << 1.25 << false;
+        QTest::newRow("1920 x 1080 at 175 %") << "1920x1080" << 1.75 << false;
+        QTest::newRow("1920 x 1080 at 175 %, Xft.dpi 168") << "1920x1080" << 1.75 << true;
+        QTest::newRow("3840 x 2160 at 200 %") << "3840x2160" << 2.0 << false;
     }
     void framesAndButtonsStayInsideTheWorkArea()
     {
         QFETCH(QString, screen);
         QFETCH(double, scale);
+        QFETCH(bool, byXftDpi);
         DesktopSession desktop(screen);
         if (!desktop.isRunning())
             QSKIP(qPrintable("NOT RUN: no virtual display: " + desktop.failure()));
+        if (byXftDpi) // as xrdb sets it for the desktop
+            desktop.run("xprop",
+                        {"-root", "-f", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER",
+                         QStringLiteral("Xft.dpi:\t%1\n").arg(96 * scale)});
         const Panel panel(desktop, qRound(32 * scale));
         const QRect workArea = workAreaOf(desktop);
         QVERIFY2(workArea.height() < screen.section('x', 1).toInt(),
@@ -331,7 +384,8 @@ private slots:
 
         QProcess book;
         QProcessEnvironment environment = desktop.environment();
-        environment.insert("QT_SCALE_FACTOR", QString::number(scale));
+        if (!byXftDpi)
+            environment.insert("QT_SCALE_FACTOR", QString::number(scale));
         book.setProcessEnvironment(environment);
         book.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         book.start(QStringLiteral(TIVAK_EXECUTABLE), {});
@@ -419,6 +473,62 @@ private slots:
         QVERIFY(newId != aboutId);
         QVERIFY(desktop.run("xprop", {"-id", newId, "_NET_WM_STATE"})
                     .contains("_NET_WM_STATE_SKIP_TASKBAR"));
+
+        book.kill();
+        book.waitForFinished(2000);
+    }
+
+    // The about box is owned by the start screen: a click on the maximised start screen takes the
+    // keyboard there and leaves the box in front of it, by the X server's stacking order, and out
+    // of the taskbar; the start screen stays in use (its button opens the book) while the box is
+    // open. So again once the box has been put away and comes back in a new native window.
+    void theAboutBoxStaysInFrontOfTheStartScreen()
+    {
+        DesktopSession desktop;
+        if (!desktop.isRunning())
+            QSKIP(qPrintable("NOT RUN: no virtual display: " + desktop.failure()));
+        desktop.run("xdotool", {"mousemove", "0", "0"});
+        QProcess book;
+        book.setProcessEnvironment(desktop.environment());
+        book.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        book.start(QStringLiteral(TIVAK_EXECUTABLE), {});
+        QVERIFY(book.waitForStarted());
+        QVERIFY(framedWindow(desktop, "Form9"));
+        const auto start = desktop.visibleWindow("Form9");
+        QVERIFY(start && start->maximised);
+
+        QString earlierAbout;
+        for (int shown = 1; shown <= 2; ++shown) {
+            desktop.key("alt");
+            desktop.key("Return"); // "Su"
+            QVERIFY(framedWindow(desktop, "frmAbout"));
+            const auto about = desktop.visibleWindow("frmAbout");
+            QVERIFY(about);
+            QVERIFY(about->id != earlierAbout);
+            // On the start screen's picture, below and right of the box.
+            desktop.click(start->client.bottomRight() - QPoint(40, 40));
+            QVERIFY2(becomesActive(desktop, start->id), "the click takes the start screen");
+            QThread::msleep(300); // for the window manager to restack, were it to
+            QVERIFY2(desktop.visibleWindow("frmAbout"), qPrintable(QString::number(shown)));
+            QVERIFY2(stackedAbove(desktop, about->id, start->id),
+                     qPrintable(QString::number(shown)));
+            QVERIFY(desktop.run("xprop", {"-id", about->id, "_NET_WM_STATE"})
+                        .contains("_NET_WM_STATE_SKIP_TASKBAR"));
+
+            desktop.key("Return"); // "Ndûusko", on the start screen
+            QVERIFY(framedWindow(desktop, "Form1"));
+            desktop.key("Escape");
+            QVERIFY(desktop.waitUntilHidden("Form1"));
+            QVERIFY(becomesActive(desktop, start->id));
+            QVERIFY(desktop.visibleWindow("frmAbout"));
+            QVERIFY(stackedAbove(desktop, about->id, start->id));
+
+            desktop.run("xdotool", {"windowactivate", "--sync", about->id});
+            desktop.key("Escape"); // as "Zabti"
+            QVERIFY(desktop.waitUntilHidden("frmAbout"));
+            QTRY_VERIFY(!serverHas(desktop, about->id));
+            earlierAbout = about->id;
+        }
 
         book.kill();
         book.waitForFinished(2000);

@@ -612,6 +612,60 @@ private slots:
             QVERIFY(server_.start()); // back to a single output
     }
 
+    // The sound server hangs for a couple of seconds and comes back, as after a suspend and resume
+    // or while the machine swaps hard. The outputs stood still meanwhile and count as lost: the
+    // intro is opened again on a new stream of the server and heard as after a restart, and the
+    // clip that was sounding is simply over. The interface thread is never held up.
+    void aStalledOutputIsOpenedAgain()
+    {
+        InterfaceProbe answer;
+        std::unique_ptr<PlayerTrio> intro, page;
+        answer.act([&] {
+            intro = makeTrio(IntroProfile);
+            page = makeTrio(PageProfile);
+        });
+        QVERIFY(server_.startRecording());
+        const auto started = now();
+        answer.act([&] {
+            intro->PlayClip("2020.mp4");
+            page->PlayClip("4.2.m4a"); // three seconds long
+        });
+        const double introDb = fullClipDb + introUnderPageDb;
+        const auto introSince = [&](SoundRecording::Clock::time_point since) {
+            return [&, since] {
+                const SoundRecording sound = server_.recordedSoFar();
+                return sound.toneOnsets(high, introDb - 6, sound.secondsAt(since)).size() >= 3;
+            };
+        };
+        QVERIFY2(answer.waitFor(introSince(started), 10'000), "the intro plays");
+        const SoundRecording before = server_.stopRecording();
+        const double clipAt = *before.firstSound(before.secondsAt(started));
+        QVERIFY2(before.toneDb(higher, before.duration() - 0.2, before.duration()) > heardDb,
+                 "the clip sounds as the server hangs");
+        QVERIFY2(before.duration() - clipAt < 2.0, "with a second or more of it to come");
+        const std::vector<int> streamsBefore = server_.streamNumbers();
+        QCOMPARE(streamsBefore.size(), std::size_t(2));
+
+        server_.hang();
+        answer.wait(2500);
+        server_.resume();
+        const auto resumed = now();
+        QVERIFY(server_.startRecording());
+        QVERIFY2(answer.waitFor(introSince(resumed), 10'000), "the intro is back within 10 s");
+        const std::vector<int> streamsAfter = server_.streamNumbers();
+        const SoundRecording after = server_.stopRecording();
+        answer.act([&] {
+            intro.reset();
+            page.reset();
+        });
+
+        QCOMPARE(streamsAfter.size(), std::size_t(1));
+        QVERIFY2(std::ranges::find(streamsBefore, streamsAfter.front()) == streamsBefore.end(),
+                 "the intro plays on a new stream");
+        QVERIFY2(after.toneDb(higher, 0, after.duration()) < absentDb, "the clip is over");
+        QVERIFY2(answer.longestMs() < blockingMs, qPrintable(QString::number(answer.longestMs())));
+    }
+
     // Damaged intros and clips, made from good ones by a seeded generator (bytes flipped, ends
     // cut off, boxes of wrong sizes): none takes the program down, each leaves nothing behind,
     // and the next good clip plays.

@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 using namespace tivak;
 using test::MessageBoxAnswerer;
@@ -168,6 +169,8 @@ private slots:
         program.menuItem("su")->trigger();
         Screen *about = program.registry.find(ScreenId::frmAbout);
         QVERIFY(about && about->isVisible());
+        // Owned by the start screen, so that it stays in front of it.
+        QCOMPARE(about->windowHandle()->transientParent(), program.start()->windowHandle());
         program.menuItem("su")->trigger();
         QCOMPARE(program.registry.find(ScreenId::frmAbout), about);
     }

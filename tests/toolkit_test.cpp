@@ -234,6 +234,42 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(screen));
     }
 
+    // An owned screen's window is transient for its owner's, and so is each new native window it
+    // is given when it comes back. The owner stays in use and, hidden, keeps its native window for
+    // as long as the screen it owns is shown.
+    void anOwnedScreenStaysWithItsOwner()
+    {
+        DiaryBook book;
+        DiaryScreen *owner = book.show(ScreenId::Form1);
+        book.registry.Show(ScreenId::frmAbout, *owner);
+        Screen *owned = book.registry.find(ScreenId::frmAbout);
+        QVERIFY(QTest::qWaitForWindowExposed(owned));
+        QVERIFY(owner->windowHandle());
+        QCOMPARE(owned->windowHandle()->transientParent(), owner->windowHandle());
+        QCOMPARE(owned->windowModality(), Qt::NonModal);
+        owner->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(owner));
+        QSignalSpy clicked(owner->ok, &GraphicalButton::clicked);
+        QTest::mouseClick(owner->ok, Qt::LeftButton);
+        QCOMPARE(clicked.count(), 1);
+        QVERIFY(owned->isVisible());
+
+        book.registry.Hide(ScreenId::Form1);
+        QTest::qWait(100); // for the hidden windows to be released
+        QVERIFY(owner->testAttribute(Qt::WA_WState_Created));
+        book.registry.Hide(ScreenId::frmAbout);
+        QTRY_VERIFY(!owned->testAttribute(Qt::WA_WState_Created));
+        QTRY_VERIFY(!owner->testAttribute(Qt::WA_WState_Created));
+
+        book.registry.Show(ScreenId::Form1);
+        book.registry.Show(ScreenId::frmAbout);
+        QVERIFY(QTest::qWaitForWindowExposed(owned));
+        QVERIFY(owned->windowHandle()->transientParent());
+        QCOMPARE(owned->windowHandle()->transientParent(), owner->windowHandle());
+        // A screen shown without an owner has none.
+        QVERIFY(!book.show(ScreenId::Form2)->windowHandle()->transientParent());
+    }
+
     void closeBoxUnloadsDestroysAndAFreshOneComesCentred()
     {
         DiaryBook book;
@@ -256,7 +292,8 @@ private slots:
 
     // A handler may close its own screen or end the program, at once or while it waits in a
     // message box (with events going on in the box's event loop), and go on: the screen is
-    // destroyed only once the handler is over, and its box goes with it, answered Cancel.
+    // destroyed only once the handler is over, and its box goes with it, answered Cancel. The
+    // handler need not keep its screen itself: asking keeps it.
     void aScreenOutlivesTheHandlerThatClosesIt_data()
     {
         QTest::addColumn<bool>("ending");
@@ -283,12 +320,11 @@ private slots:
         bool aliveAtTheEnd = false;
         connect(screen->ok, &GraphicalButton::clicked, screen, [&] {
             if (asking) {
-                const ScreenRegistry::KeepAlive keep(book.registry, *screen);
                 answerer.answerNext(Reply::Ok, [&] {
                     closeIt();
                     QCoreApplication::processEvents();
                 });
-                answer = askOkCancel(screen, "NDURUI");
+                answer = askOkCancel(*screen, "NDURUI", "quit the book?");
             } else {
                 closeIt();
             }
@@ -401,27 +437,17 @@ private slots:
     {
         QFETCH(Reply, reply);
         QFETCH(int, answer);
+        DiaryBook book;
+        DiaryScreen *screen = book.show(ScreenId::Form2);
         MessageBoxAnswerer answerer;
         answerer.answerNext(reply);
-        QCOMPARE(int(askOkCancel(nullptr, "NDURUI")), answer);
+        QCOMPARE(int(askOkCancel(*screen, "NDURUI", "quit the book?")), answer);
         QVERIFY(answerer.shown && answerer.answered);
         QCOMPARE(answerer.shown->title, QStringLiteral("Tivak"));
         QCOMPARE(answerer.shown->text, QStringLiteral("NDURUI"));
         QCOMPARE(answerer.shown->icon, QMessageBox::NoIcon);
         QCOMPARE(answerer.shown->buttons, QMessageBox::Ok | QMessageBox::Cancel);
         QCOMPARE(answerer.shown->defaultButton, QMessageBox::Ok);
-    }
-
-    // The box is a dialog that may outlive its parent: destroyed with it, it answers Cancel.
-    void messageBoxWhoseParentGoesAnswersCancel()
-    {
-        auto *parent = new QWidget;
-        parent->show();
-        MessageBoxAnswerer answerer;
-        answerer.answerNext(Reply::Ok, [parent] { delete parent; });
-        QCOMPARE(askOkCancel(parent, "NDURUI"), MessageBoxAnswer::Cancel);
-        QVERIFY(answerer.shown);
-        QVERIFY(!answerer.answered);
     }
 };
 

@@ -3,6 +3,7 @@
 
 #include "graphical_button.h"
 
+#include "focus_ring.h"
 #include "pictures.h"
 #include "twips.h"
 
@@ -49,13 +50,6 @@ void GraphicalButton::layOut(double dpi)
     }
 }
 
-QColor GraphicalButton::focusRingColour()
-{
-    // A deep blue: more than six times the brightness contrast of white pages and grey button
-    // faces.
-    return {0x00, 0x4a, 0xd0};
-}
-
 bool GraphicalButton::event(QEvent *event)
 {
     // On another screen, or once shown on its screen, the glyph may need its other size.
@@ -90,7 +84,7 @@ void GraphicalButton::paintEvent(QPaintEvent *event)
     else
         QToolButton::paintEvent(event);
     if (hasFocus())
-        paintFocusRing();
+        FocusRing::paint(this);
 }
 
 void GraphicalButton::paintFaceAndGlyph()
@@ -110,18 +104,6 @@ void GraphicalButton::paintFaceAndGlyph()
                         style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this));
     }
     icon().paint(&painter, glyph, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
-}
-
-void GraphicalButton::paintFocusRing()
-{
-    // The ring lies on the button's own edge, inside it, where it hides nothing of the glyph.
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPen pen(focusRingColour(), focusRingWidth);
-    pen.setJoinStyle(Qt::MiterJoin);
-    painter.setPen(pen);
-    const qreal inset = focusRingWidth / 2.0;
-    painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), 2, 2);
 }
 
 } // namespace tivak

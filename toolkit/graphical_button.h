@@ -13,8 +13,8 @@ namespace tivak {
 
 // A push button showing a glyph centred, with an optional caption beneath it in its own font.
 // It takes the keyboard focus; Space, Enter or Return press it as the mouse does. The button that
-// has the focus wears a thick ring in a strong colour, plain to see for a child, from the moment
-// its window opens. On a sharp screen it shows the double-size glyph.
+// has the focus wears the book's focus ring (FocusRing) from the moment its window opens. On a
+// sharp screen it shows the double-size glyph.
 class GraphicalButton : public QToolButton
 {
     Q_OBJECT
@@ -29,10 +29,6 @@ public:
     // smaller than the standard size, the caption shrinks with it.
     void layOut(double dpi);
 
-    // The focus ring: its colour and its width in pixels.
-    static QColor focusRingColour();
-    static constexpr int focusRingWidth = 3;
-
 protected:
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -41,7 +37,6 @@ protected:
 private:
     void showGlyphForScreen();
     void paintFaceAndGlyph();
-    void paintFocusRing();
 
     PictureRole glyph_;
     Rect rect_;

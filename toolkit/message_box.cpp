@@ -3,22 +3,31 @@
 
 #include "message_box.h"
 
+#include "focus_ring.h"
+#include "screen.h"
+#include "screen_registry.h"
+
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QPointer>
 
 namespace tivak {
 
-MessageBoxAnswer askOkCancel(QWidget *parent, const QString &text)
+MessageBoxAnswer askOkCancel(Screen &screen, const QString &text, const QString &description)
 {
-    // The box lives on the heap and is watched, as a dialog that may outlive its parent must be:
-    // while it waits for its answer, the parent may be destroyed and take the box with it. The
-    // answer is then Cancel.
+    const ScreenRegistry::KeepAlive keep(screen.registry(), screen);
+    // The box lives on the heap and is watched, as a dialog that may go with its screen must be:
+    // while it waits for its answer, the screen may be retired and reject it, or be destroyed and
+    // take the box with it. The answer is then Cancel.
     const QPointer<QMessageBox> box =
         new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Tivak"), text,
-                        QMessageBox::Ok | QMessageBox::Cancel, parent);
+                        QMessageBox::Ok | QMessageBox::Cancel, &screen);
     box->setObjectName(QStringLiteral("MsgBox"));
+    box->setAccessibleDescription(description);
     box->setDefaultButton(QMessageBox::Ok);
     box->setEscapeButton(QMessageBox::Cancel);
+    for (QAbstractButton *button : box->buttons())
+        FocusRing::putOn(button);
     const int answer = box->exec();
     delete box;
     return answer == QMessageBox::Ok ? MessageBoxAnswer::Ok : MessageBoxAnswer::Cancel;

@@ -21,6 +21,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace tivak {
 
@@ -38,6 +40,22 @@ QMargins largest(const QMargins &a, const QMargins &b)
 {
     return {std::max(a.left(), b.left()), std::max(a.top(), b.top()),
             std::max(a.right(), b.right()), std::max(a.bottom(), b.bottom())};
+}
+
+// The frame around a window, in device-independent pixels, each side rounded up where the window
+// manager says it in device pixels. Qt rounds each side to the nearest unit instead: at 175 %, a
+// title bar and border 20 pixels high are 11.4 units, which Qt makes 11, and a window placed with
+// its frame against the top of the work area would stand a pixel above it.
+QMargins frameOf(const QWindow *window)
+{
+    const std::optional<QMargins> pixels = window_manager_hints::frameExtents(window);
+    if (!pixels)
+        return window->frameMargins();
+    const qreal ratio = window->devicePixelRatio();
+    const auto up = [ratio](int side) {
+        return int(std::ceil(side / ratio - 1e-9));
+    };
+    return {up(pixels->left()), up(pixels->top()), up(pixels->right()), up(pixels->bottom())};
 }
 
 } // namespace
@@ -157,14 +175,16 @@ QMargins Screen::expectedFrame()
 {
     // Some platforms know the frame of a window before it is shown.
     winId();
-    if (const QMargins own = windowHandle()->frameMargins(); !own.isNull())
+    if (const QMargins own = frameOf(windowHandle()); !own.isNull())
         return own;
     // Others only once the window manager has framed it: until then, the frame of the book's
-    // other windows is the best guess, drawn as they are by the same window manager.
+    // other windows is the best guess, drawn as they are by the same window manager. Not that of
+    // a maximised window, whose frame has no borders.
     QMargins others;
     for (const QWidget *other : QApplication::topLevelWidgets()) {
-        if (other != this && other->isVisible() && other->windowHandle())
-            others = largest(others, other->windowHandle()->frameMargins());
+        if (other != this && other->isVisible() && other->windowHandle() && !other->isMaximized() &&
+            !other->isFullScreen())
+            others = largest(others, frameOf(other->windowHandle()));
     }
     if (!others.isNull())
         return others;
@@ -177,7 +197,7 @@ QMargins Screen::expectedFrame()
 QMargins Screen::knownFrame() const
 {
     if (const QWindow *window = windowHandle()) {
-        if (const QMargins frame = window->frameMargins(); !frame.isNull())
+        if (const QMargins frame = frameOf(window); !frame.isNull())
             return frame;
     }
     return assumedFrame_;
@@ -200,7 +220,7 @@ void Screen::settleOnceFramed()
         settling_ = false; // placed by the window manager
         return;
     }
-    const QMargins frame = window->frameMargins();
+    const QMargins frame = frameOf(window);
     if (frame != assumedFrame_) {
         assumedFrame_ = frame;
         const QRect workArea = screen()->availableGeometry();
@@ -217,15 +237,29 @@ void Screen::settleOnceFramed()
     }
 }
 
+void Screen::setOwner(Screen &owner)
+{
+    owner_ = &owner;
+}
+
 void Screen::releaseNativeWindow()
 {
-    if (isVisible() || !testAttribute(Qt::WA_WState_Created))
+    if (isVisible() || !testAttribute(Qt::WA_WState_Created) || ownsAShownScreen())
         return;
     for (const QWidget *owned : findChildren<QWidget *>()) {
         if (owned->isWindow() && owned->isVisible())
             return;
     }
     destroy(); // the native window, its backing store and its repaint manager
+}
+
+bool Screen::ownsAShownScreen() const
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::ranges::any_of(windows, [this](const QWidget *window) {
+        const auto *screen = qobject_cast<const Screen *>(window);
+        return screen && screen->owner_ == this && screen->isVisible();
+    });
 }
 
 ImageControl *Screen::addImage(const QString &name, PictureRole role, const Rect &rect,
@@ -287,6 +321,11 @@ void Screen::showEvent(QShowEvent *event)
     // About to be mapped: the window manager reads its hints now, and it is placed again where
     // it was, inside the work area.
     QWindow *window = windowHandle();
+    // Without an owner, Qt would make a tool window transient for its own hidden group leader,
+    // which window managers such as openbox put behind any window the reader clicks. Each native
+    // window is a new one, told afresh.
+    if (window && owner_ && owner_->windowHandle())
+        window->setTransientParent(owner_->windowHandle());
     if (!style_.inTaskbar)
         window_manager_hints::skipTaskbar(window);
     if (window)

@@ -10,6 +10,7 @@
 
 #include <QFont>
 #include <QMargins>
+#include <QPointer>
 #include <QWidget>
 #include <initializer_list>
 
@@ -34,6 +35,8 @@ public:
 
     ScreenId id() const { return id_; }
     const WindowStyle &style() const { return style_; }
+    // The registry the screen belongs to.
+    ScreenRegistry &registry() const { return registry_; }
 
     // The area the controls sit in, below the menu bar if there is one.
     QWidget *client() const { return client_; }
@@ -49,6 +52,10 @@ public:
     // out smaller, a sizable one is given less room.
     void placeOnCreation();
 
+    // Makes the screen an owned one (see ScreenRegistry::Show): each time its window is about to
+    // be shown, the window manager is told to keep it in front of its owner's.
+    void setOwner(Screen &owner);
+
     // Dots per inch the controls are laid out at: the screen's own, or fewer on a screen too
     // small for the window.
     double layoutDpi() const { return layoutDpi_; }
@@ -56,14 +63,13 @@ public:
     // A hidden window gives back its native window and the image it is painted into (as large as
     // the window, on X11 shared with the server); the next show makes new ones. Everything else
     // stays with the screen and comes back with it: its place, caption, icon, role, flags and
-    // hints, and the button that had the focus. Not while it is visible, and not while a window
-    // of its own (a dialog) is open. Never call it from inside an event of the window itself:
-    // its native window is still handling that event.
+    // hints, and the button that had the focus. Not while it is visible, nor while a window of its
+    // own (a dialog) or a screen it owns is shown, which stand in front of its native window. Never
+    // call it from inside an event of the window itself: its native window is still handling that
+    // event.
     void releaseNativeWindow();
 
 protected:
-    ScreenRegistry &registry() const { return registry_; }
-
     ImageControl *addImage(const QString &name, PictureRole role, const Rect &rect, bool stretch);
     GraphicalButton *addButton(const QString &name, PictureRole glyph, const Rect &rect,
                                const QString &caption = {}, const QFont &captionFont = {});
@@ -91,10 +97,12 @@ private:
     QMargins knownFrame() const;
     void keepInsideWorkArea(const QMargins &frame);
     void settleOnceFramed();
+    bool ownsAShownScreen() const;
 
     ScreenRegistry &registry_;
     ScreenId id_;
     WindowStyle style_;
+    QPointer<Screen> owner_;
     QWidget *client_;
     MenuBar *menuBar_ = nullptr;
     QWidget *lowestButton_ = nullptr;

@@ -31,14 +31,29 @@ Screen *ScreenRegistry::find(ScreenId id) const
 
 void ScreenRegistry::Show(ScreenId id)
 {
+    show(id, nullptr);
+}
+
+void ScreenRegistry::Show(ScreenId id, Screen &owner)
+{
+    show(id, &owner);
+}
+
+void ScreenRegistry::show(ScreenId id, Screen *owner)
+{
     if (ended_)
         return;
     Screen *screen = find(id);
-    if (!screen) {
+    const bool made = !screen;
+    if (made) {
         const auto maker = makers_.find(id);
         if (maker == makers_.end())
             return;
         screen = (screens_[id] = maker->second(*this)).get();
+    }
+    if (owner)
+        screen->setOwner(*owner);
+    if (made) {
         screen->placeOnCreation();
         screen->Load();
         if (ended_ || find(id) != screen)

@@ -32,6 +32,10 @@ public:
     // Makes the screen visible and brings it to the front. A screen not yet made is built, placed,
     // loaded, then shown; a hidden one comes back where it was.
     void Show(ScreenId id);
+    // Shows the screen owned by another, as Windows shows an owned window: it stays in front of its
+    // owner under every window manager, and out of the taskbar, yet it is not modal: the owner and
+    // every other screen stay in use. It stays owned each time it is shown again.
+    void Show(ScreenId id, Screen &owner);
     // Makes the screen invisible; it keeps its controls, players and state. Once the event that
     // hid it is over, it gives back its native window and what was painted in it.
     void Hide(ScreenId id);
@@ -68,6 +72,7 @@ signals:
     void programEnded();
 
 private:
+    void show(ScreenId id, Screen *owner);
     void retire(ScreenId id);
     void destroyRetired();
     void releaseHiddenWindows();

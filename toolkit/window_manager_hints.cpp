@@ -65,18 +65,53 @@ void addNetWmState(xcb_connection_t *connection, xcb_window_t window, const char
     xcb_flush(connection);
 }
 
+// The X11 connection of a window of the xcb platform; none for other windows (the offscreen
+// platform may have an X11 interface too, without a connection).
+xcb_connection_t *connectionOf(const QWindow *window)
+{
+    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !x11 || !window ||
+        !window->handle())
+        return nullptr;
+    return x11->connection();
+}
+
 } // namespace
 
 void skipTaskbar(QWindow *window)
 {
-    // Only the windows of the xcb platform are X11 windows (the offscreen one may have an X11
-    // interface too, without a connection).
-    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (QGuiApplication::platformName() != QLatin1String("xcb") || !x11 || !x11->connection() ||
-        !window || !window->handle())
-        return;
-    addNetWmState(x11->connection(), static_cast<xcb_window_t>(window->winId()),
-                  "_NET_WM_STATE_SKIP_TASKBAR");
+    if (xcb_connection_t *connection = connectionOf(window))
+        addNetWmState(connection, static_cast<xcb_window_t>(window->winId()),
+                      "_NET_WM_STATE_SKIP_TASKBAR");
+}
+
+std::optional<QMargins> frameExtents(const QWindow *window)
+{
+    xcb_connection_t *connection = connectionOf(window);
+    if (!connection)
+        return std::nullopt;
+    constexpr const char *name = "_NET_FRAME_EXTENTS";
+    const ReplyPointer<xcb_intern_atom_reply_t> atom(
+        xcb_intern_atom_reply(
+            connection,
+            xcb_intern_atom(connection, true, static_cast<uint16_t>(std::strlen(name)), name),
+            nullptr),
+        &std::free);
+    if (!atom || atom->atom == XCB_ATOM_NONE)
+        return std::nullopt;
+    const ReplyPointer<xcb_get_property_reply_t> extents(
+        xcb_get_property_reply(connection,
+                               xcb_get_property(connection, false,
+                                                static_cast<xcb_window_t>(window->winId()),
+                                                atom->atom, XCB_ATOM_CARDINAL, 0, 4),
+                               nullptr),
+        &std::free);
+    if (!extents || extents->type != XCB_ATOM_CARDINAL || extents->format != 32 ||
+        xcb_get_property_value_length(extents.get()) != 16)
+        return std::nullopt;
+    // Left, right, top and bottom.
+    const auto *sides = static_cast<const uint32_t *>(xcb_get_property_value(extents.get()));
+    return QMargins(int(sides[0]), int(sides[2]), int(sides[1]), int(sides[3]));
 }
 
 #else
@@ -84,6 +119,11 @@ void skipTaskbar(QWindow *window)
 void skipTaskbar(QWindow *)
 {
     // Elsewhere the tool window's type keeps it out of the taskbar.
+}
+
+std::optional<QMargins> frameExtents(const QWindow *)
+{
+    return std::nullopt;
 }
 
 #endif

@@ -3,6 +3,9 @@
 
 #pragma once
 
+#include <QMargins>
+#include <optional>
+
 class QWindow;
 
 // What the book tells the window manager about its windows, beyond what Qt tells it.
@@ -13,5 +16,10 @@ namespace tivak::window_manager_hints {
 // marked _NET_WM_STATE_SKIP_TASKBAR itself. Call it each time the window is about to be shown:
 // the mark is read when the window is mapped, and window managers drop it when it is withdrawn.
 void skipTaskbar(QWindow *window);
+
+// The frame the window manager has put around the window, in the screen's device pixels, as it
+// announces it on X11 (_NET_FRAME_EXTENTS); none where it does not, or not yet. Qt gives frames in
+// device-independent pixels only, each side rounded to the nearest one.
+std::optional<QMargins> frameExtents(const QWindow *window);
 
 } // namespace tivak::window_manager_hints

@@ -4,6 +4,7 @@
 #include "gst_playback.h"
 
 #include "gst_decoding.h"
+#include "gst_plays_heard.h"
 #include "playback_log.h"
 
 #include <algorithm>
@@ -22,6 +23,12 @@ using namespace std::chrono_literals;
 // Waits between attempts to reach a lost output: soon at first, then less and less often.
 constexpr std::chrono::milliseconds firstRetry = 500ms;
 constexpr std::chrono::milliseconds longestRetry = 8000ms;
+
+// How often the output of a play is checked, and how long it may stand still while it plays
+// before it counts as lost. A check asks the output where it is, on the player's own thread: a few
+// a second cost nothing to speak of, and wake nothing but the player.
+constexpr guint outputCheckMilliseconds = 250;
+constexpr gint64 longestStillMicroseconds = 1'000'000;
 
 // The mark on the bus ahead of each seek, and the word that a seek sent in the background failed.
 constexpr const char *playBegins = "tivak-play-begins";
@@ -95,23 +102,34 @@ GstElement *makeOutput(const PlayerProfile &profile)
     return GST_ELEMENT(gst_object_ref_sink(bin));
 }
 
-// The kind of sink autoaudiosink settled on, such as "pulsesink"; empty before it has chosen.
-std::string chosenSink(GstElement *output)
+// The sink autoaudiosink settled on, such as a pulsesink, with a reference for the caller; none
+// before it has chosen.
+GstElement *platformSink(GstElement *output)
 {
     GstElement *platform = gst_bin_get_by_name(GST_BIN(output), "platform-output");
     if (!platform)
-        return {};
-    std::string chosen;
+        return nullptr;
+    GstElement *sink = nullptr;
     GstIterator *children = gst_bin_iterate_elements(GST_BIN(platform));
     GValue child = G_VALUE_INIT;
     if (gst_iterator_next(children, &child) == GST_ITERATOR_OK) {
-        if (GstElementFactory *factory =
-                gst_element_get_factory(GST_ELEMENT(g_value_get_object(&child))))
-            chosen = GST_OBJECT_NAME(factory);
+        sink = GST_ELEMENT(g_value_dup_object(&child));
         g_value_unset(&child);
     }
     gst_iterator_free(children);
     gst_object_unref(platform);
+    return sink;
+}
+
+// The kind of sink autoaudiosink settled on, such as "pulsesink"; empty before it has chosen.
+std::string chosenSink(GstElement *output)
+{
+    GstElement *sink = platformSink(output);
+    if (!sink)
+        return {};
+    GstElementFactory *factory = gst_element_get_factory(sink);
+    std::string chosen = factory ? GST_OBJECT_NAME(factory) : "";
+    gst_object_unref(sink);
     return chosen;
 }
 
@@ -171,6 +189,13 @@ GstPlayback::GstPlayback(const PlayerProfile &profile, std::string name, GMainCo
     gst_decoding::decodeSoundOnly(playbin, channels);
     gst_object_unref(channels);
     g_object_set(playbin, "audio-sink", output_, "mute", gboolean(profile.mute), nullptr);
+    GstElement *volume = gst_bin_get_by_name(GST_BIN(output_), "volume");
+    GstPad *out = gst_element_get_static_pad(volume, "src");
+    gst_pad_add_probe(out,
+                      GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
+                      &GstPlayback::onBufferOut, this, nullptr);
+    gst_object_unref(out);
+    gst_object_unref(volume);
 
     GstBus *bus = gst_element_get_bus(playbin);
     busWatch_ = gst_bus_create_watch(bus);
@@ -182,6 +207,7 @@ GstPlayback::GstPlayback(const PlayerProfile &profile, std::string name, GMainCo
 GstPlayback::~GstPlayback()
 {
     cancelRetry();
+    stopWatchingOutput();
     if (busWatch_) {
         g_source_destroy(busWatch_);
         g_source_unref(busWatch_);
@@ -257,7 +283,10 @@ void GstPlayback::begin()
             tearDown();
         }
         gst_object_unref(bus);
+        return;
     }
+    if (target == GST_STATE_PLAYING)
+        watchOutput();
 }
 
 // Any channel count, until the decoder of the new media says otherwise (see gst_decoding).
@@ -287,6 +316,7 @@ bool GstPlayback::bringOutputUp()
 // the bus afterwards: a pipeline's bus is flushed on the way to NULL.
 void GstPlayback::tearDown()
 {
+    stopWatchingOutput();
     sounding_ = false;
     prerolling_ = false;
     seekSeqnum_.reset();
@@ -401,6 +431,7 @@ void GstPlayback::onPrerolled()
         qCDebug(lcPlayback, "%s: %s: cannot seek, reloaded for each play", name_.c_str(),
                 url_.c_str());
     gst_element_set_state(pipeline_, GST_STATE_PLAYING);
+    watchOutput();
 }
 
 bool GstPlayback::isCurrent(guint32 seqnum) const
@@ -462,19 +493,16 @@ void GstPlayback::onError(GstMessage *message)
         retryLater();
 }
 
-// The source runs ahead of what is heard, by as much as the pipeline's queues hold (with a hidden
-// video track, many plays of a short media), so the plays it has finished are not all heard yet.
-// When the output is lost, the plays are counted by how long the media has sounded instead.
+// The plays that the source has finished are not all heard yet: see gst_plays_heard.
 void GstPlayback::countPlaysHeard()
 {
     gint64 duration = 0;
     GstClock *clock = gst_element_get_clock(pipeline_);
     if (clock && gst_element_query_duration(pipeline_, GST_FORMAT_TIME, &duration) &&
         duration > 0) {
-        const GstClockTime sounded =
-            gst_clock_get_time(clock) - gst_element_get_base_time(pipeline_);
         playsDone_ =
-            std::min(playsDone_, playsBeforeStart_ + int(sounded / GstClockTime(duration)));
+            gst_plays_heard::count(playsDone_, playsBeforeStart_, gst_clock_get_time(clock),
+                                   gst_element_get_base_time(pipeline_), GstClockTime(duration));
     }
     if (clock)
         gst_object_unref(clock);
@@ -518,6 +546,70 @@ void GstPlayback::cancelRetry()
     g_source_destroy(retry_);
     g_source_unref(retry_);
     retry_ = nullptr;
+}
+
+void GstPlayback::watchOutput()
+{
+    stopWatchingOutput();
+    outputPosition_.reset();
+    outputRendered_ = buffersOut_.load(std::memory_order_relaxed);
+    outputMovedAt_ = g_get_monotonic_time();
+    outputStarted_ = false;
+    outputWatch_ = g_timeout_source_new(outputCheckMilliseconds);
+    g_source_set_callback(outputWatch_, &GstPlayback::onOutputCheck, this, nullptr);
+    g_source_attach(outputWatch_, context_);
+}
+
+void GstPlayback::stopWatchingOutput()
+{
+    if (!outputWatch_)
+        return;
+    g_source_destroy(outputWatch_);
+    g_source_unref(outputWatch_);
+    outputWatch_ = nullptr;
+}
+
+// Called on the streaming thread for what goes on to the platform's sink; the sink takes it only
+// as fast as the server takes the sound.
+GstPadProbeReturn GstPlayback::onBufferOut(GstPad *, GstPadProbeInfo *, gpointer self)
+{
+    static_cast<GstPlayback *>(self)->buffersOut_.fetch_add(1, std::memory_order_relaxed);
+    return GST_PAD_PROBE_OK;
+}
+
+gboolean GstPlayback::onOutputCheck(gpointer self)
+{
+    static_cast<GstPlayback *>(self)->checkOutputMoves();
+    return G_SOURCE_CONTINUE; // unless the check stopped the watch, which then ends
+}
+
+// A playing output moves on: its sink takes buffer after buffer as the server takes the sound,
+// and its position advances while the server plays out what it holds. Once it has started, an
+// output that stands still is stuck:
+// a PipeWire server that hung for a while and came back may go on taking the stream's samples
+// without ever sounding them, and tell nobody. It counts as lost, as an output that fails does,
+// and is opened again. Before it has started, the output is still being opened, which is waited
+// for as long as it takes.
+void GstPlayback::checkOutputMoves()
+{
+    gint64 at = 0;
+    const std::optional<gint64> position = gst_element_query_position(output_, GST_FORMAT_TIME, &at)
+                                               ? std::optional(at)
+                                               : std::nullopt;
+    const guint64 rendered = buffersOut_.load(std::memory_order_relaxed);
+    const gint64 checked = g_get_monotonic_time();
+    if (position != outputPosition_ || rendered != outputRendered_) {
+        outputStarted_ = outputStarted_ || rendered != outputRendered_;
+        outputPosition_ = position;
+        outputRendered_ = rendered;
+        outputMovedAt_ = checked;
+        return;
+    }
+    if (!outputStarted_ || checked - outputMovedAt_ < longestStillMicroseconds)
+        return;
+    qCDebug(lcPlayback, "%s: %s: its sound output stands still", name_.c_str(), url_.c_str());
+    countPlaysHeard();
+    retryLater();
 }
 
 } // namespace tivak

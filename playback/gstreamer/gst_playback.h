@@ -5,6 +5,7 @@
 
 #include "player_profile.h"
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <gst/gst.h>
@@ -28,8 +29,9 @@ namespace tivak {
 // each play, so that a play follows the desktop's current default output.
 //
 // A file that is missing or cannot be decoded leaves the player silent until the next command.
-// When the output fails instead (no sound server yet, the server gone or restarted), a player with
-// plays left tries again, waiting longer each time up to a limit, until the output is back.
+// When the output fails instead (no sound server yet, the server gone or restarted), or stands
+// still while it should be playing (the server hung), it counts as lost: a player with plays left
+// tries again, waiting longer each time up to a limit, until the output is back; a clip is over.
 class GstPlayback
 {
 public:
@@ -57,6 +59,8 @@ public:
 private:
     static gboolean onBusMessage(GstBus *bus, GstMessage *message, gpointer self);
     static gboolean onRetry(gpointer self);
+    static gboolean onOutputCheck(gpointer self);
+    static GstPadProbeReturn onBufferOut(GstPad *pad, GstPadProbeInfo *info, gpointer self);
 
     void handle(GstMessage *message);
     void onPrerolled();
@@ -73,6 +77,9 @@ private:
     bool playNext(bool flushing);
     void retryLater();
     void cancelRetry();
+    void watchOutput();
+    void stopWatchingOutput();
+    void checkOutputMoves();
     bool comesFromOutput(GstMessage *message) const;
     void countPlaysHeard();
 
@@ -83,6 +90,7 @@ private:
     GstElement *output_ = nullptr;   // owned; the player's own sink: volume, then the platform's
     GSource *busWatch_ = nullptr;
     GSource *retry_ = nullptr;
+    GSource *outputWatch_ = nullptr;
     std::shared_ptr<SeekGate> seekGate_ = std::make_shared<SeekGate>();
     std::chrono::milliseconds retryDelay_{};
 
@@ -99,6 +107,15 @@ private:
     // Marks put on the bus ahead of each seek, and those the bus has delivered since.
     unsigned marksPosted_ = 0;
     unsigned marksPassed_ = 0;
+    // The buffers passed on to the platform's sink, counted on the streaming thread.
+    std::atomic<guint64> buffersOut_{0};
+    // Where the output was at the last check that found it moved on (the position at its sink,
+    // none if it could not be told, and the buffers passed on to it), and when that was
+    // (monotonic time, in microseconds).
+    std::optional<gint64> outputPosition_;
+    guint64 outputRendered_ = 0;
+    gint64 outputMovedAt_ = 0;
+    bool outputStarted_ = false; // it has taken sound since the watch began
 };
 
 } // namespace tivak

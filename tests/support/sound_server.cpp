@@ -38,7 +38,6 @@ bool isPipeWire()
     return qgetenv("TIVAK_TEST_SOUND_SERVER").compare("pipewire", Qt::CaseInsensitive) == 0;
 }
 
-
 } // namespace
 
 SoundServer::SoundServer(Start start)
@@ -152,12 +151,18 @@ bool SoundServer::startPipeWire()
            startProcess(pulseService_, "pipewire-pulse", {}, folder_.filePath("pulse/native"));
 }
 
+// What a server process says goes to a file rather than a pipe: a test keeps its thread, which
+// would read a pipe, busy for seconds at a time (waiting for pactl, or for the recorder to start),
+// and a server that comes back from a hang says a lot at once. Blocked on a full pipe, it would
+// take its clients' sound without playing it, and answer nobody.
 bool SoundServer::startProcess(QProcess &process, const QString &program,
                                const QStringList &arguments, const QString &waitForFile)
 {
     process.setProcessEnvironment(environment_);
     stopsWithThisProcess(process);
+    const QString log = folder_.filePath(program + ".log");
     process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setStandardOutputFile(log, QIODevice::Append);
     process.start(program, arguments);
     const QDeadlineTimer deadline(startTimeout);
     while (!waitForFile.isEmpty() && !QFileInfo::exists(waitForFile) &&
@@ -166,7 +171,11 @@ bool SoundServer::startProcess(QProcess &process, const QString &program,
     if ((waitForFile.isEmpty() || QFileInfo::exists(waitForFile)) &&
         process.waitForStarted(startTimeout) && process.state() == QProcess::Running)
         return true;
-    failure_ = program + " did not start: " + QString::fromLocal8Bit(process.readAll()).trimmed();
+    QFile said(log);
+    failure_ =
+        program + " did not start: " +
+        QString::fromLocal8Bit(said.open(QIODevice::ReadOnly) ? said.readAll() : QByteArray())
+            .trimmed();
     return false;
 }
 
@@ -252,22 +261,39 @@ void SoundServer::resume()
     }
 }
 
-std::vector<int> SoundServer::streamVolumes() const
+// One block of `pactl list sink-inputs` per playback stream, the server's own helpers left out.
+QStringList SoundServer::playbackStreams() const
 {
     QByteArray listing;
-    std::vector<int> volumes;
+    QStringList streams;
     if (!pactl({"list", "sink-inputs"}, &listing))
-        return volumes;
-    // One block per stream; the first volume figure in percent is that of its first channel.
+        return streams;
     for (const QString &block : QString::fromUtf8(listing).split("Sink Input #")) {
-        if (block.contains("tivak-test-"))
-            continue;
+        if (!block.isEmpty() && !block.contains("tivak-test-"))
+            streams << block;
+    }
+    return streams;
+}
+
+std::vector<int> SoundServer::streamVolumes() const
+{
+    std::vector<int> volumes;
+    // The first volume figure in percent is that of the stream's first channel.
+    for (const QString &block : playbackStreams()) {
         const QRegularExpressionMatch volume =
             QRegularExpression(R"(\n\s*Volume:[^\n]*?(\d+)%)").match(block);
         if (volume.hasMatch())
             volumes.push_back(volume.captured(1).toInt());
     }
     return volumes;
+}
+
+std::vector<int> SoundServer::streamNumbers() const
+{
+    std::vector<int> numbers;
+    for (const QString &block : playbackStreams())
+        numbers.push_back(block.section('\n', 0, 0).trimmed().toInt());
+    return numbers;
 }
 
 // The recorder writes to a file rather than a pipe: a test may keep the thread that would read a

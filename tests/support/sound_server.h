@@ -69,6 +69,8 @@ public:
 
     // The volume of every playback stream but the server's own helpers, in percent.
     std::vector<int> streamVolumes() const;
+    // The number the server gave each of those streams: a stream opened anew has a new one.
+    std::vector<int> streamNumbers() const;
 
 private:
     bool startPulseAudio();
@@ -79,6 +81,7 @@ private:
     bool pactl(const QStringList &arguments, QByteArray *output = nullptr) const;
     QString recordingFile() const;
     QList<QProcess *> serverProcesses();
+    QStringList playbackStreams() const;
 
     QTemporaryDir folder_;
     QProcessEnvironment environment_; // of the server's processes
