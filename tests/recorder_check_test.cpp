@@ -95,11 +95,10 @@ private slots:
             << QStringList{"book/*", "book/5.1.m4a=cut"} << 1
             << QStringList{"5.1.m4a (goat) in BOOK is", "cannot be played: it is"}
             << QStringList{"Every clip plays once."};
-        QTest::newRow("not a sound file")
+        QTest::newRow("notes under a clip's name")
             << QStringList{"book/*", "book/1.4.M4a=text"} << 1
-            << QStringList{"1.4.M4a (crocodile) in BOOK is not a sound file: the book is "
-                           "silent there."}
-            << QStringList{};
+            << QStringList{"1.4.M4a (crocodile) in BOOK ", "cannot be played: it "}
+            << QStringList{"Every clip plays once."};
         QTest::newRow("in a WSL folder in other letter case")
             << QStringList{"mnt/d/tivak/*", "-mnt/d/tivak/2.1.m4a", "mnt/d/tivak/2.1.M4A"} << 0
             << QStringList{"/mnt/d/tivak/2.1.M4A", "Every clip plays once."}

@@ -14,6 +14,7 @@
 #include "book_folders.h"
 #include "clip_source.h"
 #include "family_set.h"
+#include "ffmpeg_log.h"
 #include "privileged_helper.h"
 #include "set_check.h"
 #include "set_installer.h"
@@ -75,6 +76,8 @@ int helper(PrivilegedHelper::Task task, const QStringList &arguments)
 int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
+    // FFmpeg's own messages on a damaged clip mean nothing to a parent: the check says it in words.
+    silenceFfmpegLog();
     QCoreApplication::setApplicationName(QStringLiteral("tivak-recorder"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TIVAK_VERSION));
 

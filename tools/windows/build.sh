@@ -35,16 +35,24 @@ clips=build/default/tools/demo/recordings
 installer=$build/installer
 rm -rf "$installer"
 mkdir -p "$installer/licences"
+# Each clip through the installer's own macros, which write a demo clip only where its name is free
+# and take away only what they wrote.
 {
     echo '!macro InstallClips'
     build/default/tools/sound/tivak-clip-list | cut -f1 |
-        while read -r clip; do echo "    File \"$PWD/$clips/$clip\""; done
+        while read -r clip; do echo "    !insertmacro DemoClip \"$clip\" \"$PWD/$clips/$clip\""; done
     echo '!macroend'
     echo '!macro RemoveClips'
     build/default/tools/sound/tivak-clip-list | cut -f1 |
-        while read -r clip; do echo "    Delete \"\$INSTDIR\\$clip\""; done
+        while read -r clip; do echo "    !insertmacro RemoveDemoClip \"$clip\""; done
     echo '!macroend'
 } >"$installer/clips.nsh"
+
+# The recorder goes in beside the book once it is built for Windows.
+recorder_define=()
+if [[ -f $build/TivakRecorder.exe ]]; then
+    recorder_define=("-DRECORDER_EXE=$PWD/$build/TivakRecorder.exe")
+fi
 
 # The licence texts, with Windows line ends, and which Qt source went into Tivak.exe.
 qt_source=$(sed -n 's/.*version //p' "$TIVAK_WINDOWS_QT/SOURCE")
@@ -60,5 +68,5 @@ setup=$build/tivak-$version-setup.exe
 makensis -V2 -INPUTCHARSET UTF8 \
     "-DVERSION=$version" "-DEXE=$PWD/$exe" "-DCLIPS=$PWD/$installer/clips.nsh" \
     "-DLICENCES=$PWD/$installer/licences" "-DICON=$PWD/assets/application.ico" \
-    "-DOUTFILE=$PWD/$setup" packaging/windows/tivak.nsi
+    "${recorder_define[@]}" "-DOUTFILE=$PWD/$setup" packaging/windows/tivak.nsi
 echo "Built $exe ($(stat -c %s "$exe") bytes) and $setup ($(stat -c %s "$setup") bytes)"
