@@ -22,7 +22,8 @@ set_tests_properties(wine_player_test PROPERTIES TIMEOUT 300 SKIP_REGULAR_EXPRES
 # The installer and uninstaller beside a family's own recordings.
 tivak_add_test(wine_installer_test
     SOURCES wine_installer_test.cpp support/wine_prefix.cpp support/wine_prefix.h
-    LIBRARIES tivak_content)
+    LIBRARIES tivak_content tivak_sound_test_support)
 target_compile_definitions(wine_installer_test PRIVATE
-    TIVAK_WINDOWS_INSTALLER="${PROJECT_SOURCE_DIR}/build/windows/tivak-${PROJECT_VERSION}-setup.exe")
+    TIVAK_WINDOWS_INSTALLER="${PROJECT_SOURCE_DIR}/build/windows/tivak-${PROJECT_VERSION}-setup.exe"
+    TIVAK_WINDOWS_RECORDER="${PROJECT_SOURCE_DIR}/build/windows/TivakRecorder.exe")
 set_tests_properties(wine_installer_test PROPERTIES TIMEOUT 600 SKIP_REGULAR_EXPRESSION "NOT RUN")

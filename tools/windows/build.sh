@@ -17,14 +17,21 @@ export TIVAK_WINDOWS_QT
 echo "== Windows build, against the Qt in $TIVAK_WINDOWS_QT"
 cmake --preset windows >/dev/null
 cmake --build --preset windows --target tivak tivak-mf-probe
-exe=$build/Tivak.exe
-# Windows' own DLLs only: a run time or Qt DLL left to be found at run time would stop the book.
-foreign=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p' |
-    grep -i -E '^(lib|qt)|gcc|stdc|pthread' || true)
-if [[ -n $foreign ]]; then
-    echo "Tivak.exe needs DLLs that Windows does not have: $foreign" >&2
-    exit 1
+# The recorder, where the Windows build has the media libraries its audio core needs.
+if cmake --build --preset windows --target help | grep -q '^tivak-recorder:'; then
+    cmake --build --preset windows --target tivak-recorder
 fi
+exe=$build/Tivak.exe
+# Windows' own DLLs only: a run time or Qt DLL left to be found at run time would stop a program.
+for program in "$exe" "$build/TivakRecorder.exe"; do
+    [[ -f $program ]] || continue
+    foreign=$(x86_64-w64-mingw32-objdump -p "$program" | sed -n 's/^\s*DLL Name: //p' |
+        grep -i -E '^(lib|qt)|gcc|stdc|pthread' || true)
+    if [[ -n $foreign ]]; then
+        echo "$(basename "$program") needs DLLs that Windows does not have: $foreign" >&2
+        exit 1
+    fi
+done
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 
 # The demo recordings, the same as the Linux book's, and the clip list they are made from.
