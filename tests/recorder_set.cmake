@@ -15,6 +15,8 @@ target_compile_definitions(tivak_recorder_test_support PRIVATE
     TIVAK_RECORDER="$<TARGET_FILE:tivak-recorder>")
 tivak_warnings(tivak_recorder_test_support)
 
+tivak_add_test(recorder_set_test SOURCES recorder_set_test.cpp
+    LIBRARIES tivak_recorder_set tivak_sound_test_support tivak_content)
 tivak_add_test(recorder_check_test SOURCES recorder_check_test.cpp
     LIBRARIES tivak_recorder_test_support tivak_sound_test_support tivak_clip_analysis
               tivak_content)
