@@ -87,6 +87,8 @@ if(TARGET tivak-recorder)
         TIVAK_THROWAWAY_ROOT_SCRIPT="${CMAKE_CURRENT_SOURCE_DIR}/throwaway_root.sh")
     set_tests_properties(recorder_package_test PROPERTIES FIXTURES_REQUIRED debian_packages
                                                           TIMEOUT 1800 SKIP_REGULAR_EXPRESSION "NOT RUN")
+    # Each step runs apt in the root, which downloads what a fresh machine lacks the first time.
+    set_property(TEST recorder_package_test APPEND PROPERTY ENVIRONMENT QTEST_FUNCTION_TIMEOUT=900000)
 endif()
 
 set_tests_properties(installed_files_test debian_packages_made debian_package_test

@@ -179,7 +179,11 @@ private slots:
     {
         apt({"remove", "-y", "-q", "tivak", "tivak-demo-recordings"});
         verifyFamilySet("removed", false);
-        apt({"purge", "-y", "-q", "tivak", "tivak-demo-recordings"});
+        // Packages installed from files are known to dpkg alone once removed.
+        QString failure;
+        QVERIFY2(run(rootScript(), {"run", root_, "dpkg", "--purge", "tivak", "tivak-demo-recordings"},
+                     failure),
+                 qPrintable(failure));
         verifyFamilySet("purged", false);
         QCOMPARE(versionOf("tivak-demo-recordings"), QString());
     }

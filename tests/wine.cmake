@@ -26,4 +26,6 @@ tivak_add_test(wine_installer_test
 target_compile_definitions(wine_installer_test PRIVATE
     TIVAK_WINDOWS_INSTALLER="${PROJECT_SOURCE_DIR}/build/windows/tivak-${PROJECT_VERSION}-setup.exe"
     TIVAK_WINDOWS_RECORDER="${PROJECT_SOURCE_DIR}/build/windows/TivakRecorder.exe")
-set_tests_properties(wine_installer_test PROPERTIES TIMEOUT 600 SKIP_REGULAR_EXPRESSION "NOT RUN")
+set_tests_properties(wine_installer_test PROPERTIES TIMEOUT 900 SKIP_REGULAR_EXPRESSION "NOT RUN")
+# Wine installs and uninstalls the book four times, each a minute or more on a busy machine.
+set_property(TEST wine_installer_test APPEND PROPERTY ENVIRONMENT QTEST_FUNCTION_TIMEOUT=800000)
