@@ -138,10 +138,10 @@ private slots:
         // A table row for every clip, in the book's order.
         qsizetype at = 0;
         for (const QString &clip : allClips()) {
-            at = run.output.indexOf(QRegularExpression("^" + QRegularExpression::escape(clip) +
-                                                           "\\s",
-                                                       QRegularExpression::MultilineOption),
-                                    at);
+            at = run.output.indexOf(
+                QRegularExpression("^" + QRegularExpression::escape(clip) + "\\s",
+                                   QRegularExpression::MultilineOption),
+                at);
             QVERIFY2(at >= 0, qPrintable(clip + " has no row, or not in order:\n" + run.output));
         }
     }
@@ -169,8 +169,9 @@ private slots:
         QVERIFY2(figures.error.isEmpty(), qPrintable(figures.error));
         QVERIFY2(std::abs(match.captured(1).toDouble() - figures.seconds) <= 0.1,
                  qPrintable(match.captured(0)));
-        QVERIFY2(std::abs(match.captured(2).toDouble() - figures.loudnessLufs) <= 0.5,
-                 qPrintable(match.captured(0) + " against " + QString::number(figures.loudnessLufs)));
+        QVERIFY2(
+            std::abs(match.captured(2).toDouble() - figures.loudnessLufs) <= 0.5,
+            qPrintable(match.captured(0) + " against " + QString::number(figures.loudnessLufs)));
     }
 
 private:

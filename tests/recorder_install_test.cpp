@@ -263,10 +263,9 @@ private slots:
             QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
             environment.insert("XDG_DATA_HOME", folders_.dataHome);
             helper.setProcessEnvironment(environment);
-            helper.start("unshare",
-                         withOwnBookFolders(folders_.mount, folders_.book,
-                                            QStringLiteral(TIVAK_RECORDER),
-                                            {"--install-set", folders_.family()}));
+            helper.start("unshare", withOwnBookFolders(folders_.mount, folders_.book,
+                                                       QStringLiteral(TIVAK_RECORDER),
+                                                       {"--install-set", folders_.family()}));
             QVERIFY(helper.waitForStarted());
             const bool ended = helper.waitForFinished(delayMs);
             if (!ended) {
@@ -280,7 +279,8 @@ private slots:
                 QVERIFY2(!left.contains(clip) || there == demo_ || there == family_,
                          qPrintable(QString("%1 is not whole after %2 ms").arg(clip).arg(delayMs)));
                 QVERIFY2(left.value(clip) == demo_ || left.value(clip + ".distrib") == demo_,
-                         qPrintable(QString("%1's demo clip is lost after %2 ms").arg(clip).arg(delayMs)));
+                         qPrintable(
+                             QString("%1's demo clip is lost after %2 ms").arg(clip).arg(delayMs)));
             }
             if (ended) {
                 QVERIFY2(helper.exitCode() == 0, helper.readAll().constData());

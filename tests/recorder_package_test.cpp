@@ -101,8 +101,8 @@ private slots:
                 QFileInfo(packages_[name]).fileName().replace("_1.0.0_", "_1.0.1_"));
             QVERIFY2(run("dpkg-deb", {"--raw-extract", packages_[name], unpacked}, failure),
                      qPrintable(failure));
-            QVERIFY2(run("sed", {"-i", "s/^Version: 1.0.0$/Version: 1.0.1/",
-                                 unpacked + "/DEBIAN/control"},
+            QVERIFY2(run("sed",
+                         {"-i", "s/^Version: 1.0.0$/Version: 1.0.1/", unpacked + "/DEBIAN/control"},
                          failure),
                      qPrintable(failure));
             QVERIFY2(run("dpkg-deb", {"--root-owner-group", "--build", unpacked, upgrade}, failure),
@@ -181,8 +181,8 @@ private slots:
         verifyFamilySet("removed", false);
         // Packages installed from files are known to dpkg alone once removed.
         QString failure;
-        QVERIFY2(run(rootScript(), {"run", root_, "dpkg", "--purge", "tivak", "tivak-demo-recordings"},
-                     failure),
+        QVERIFY2(run(rootScript(),
+                     {"run", root_, "dpkg", "--purge", "tivak", "tivak-demo-recordings"}, failure),
                  qPrintable(failure));
         verifyFamilySet("purged", false);
         QCOMPARE(versionOf("tivak-demo-recordings"), QString());
@@ -258,7 +258,8 @@ private:
     {
         QString version;
         QString failure;
-        run(rootScript(), {"run", root_, "dpkg-query", "-W", "-f=${db:Status-Abbrev}${Version}", package},
+        run(rootScript(),
+            {"run", root_, "dpkg-query", "-W", "-f=${db:Status-Abbrev}${Version}", package},
             failure, &version);
         return version.startsWith("ii ") ? version.mid(3).trimmed() : QString();
     }
@@ -270,17 +271,20 @@ private:
         for (const QString &clip : allClips()) {
             const QString path = root_ + bookFolder + '/' + clip;
             if (family_.contains(clip))
-                QVERIFY2(bytesOf(path) == family_[clip],
-                         qPrintable(QStringLiteral("%1 is not the family's once %2").arg(clip, after)));
+                QVERIFY2(
+                    bytesOf(path) == family_[clip],
+                    qPrintable(QStringLiteral("%1 is not the family's once %2").arg(clip, after)));
             else
                 QVERIFY2(!QFileInfo::exists(path),
                          qPrintable(QStringLiteral("%1 sounds once %2").arg(clip, after)));
             if (demoInstalled)
                 QVERIFY2(bytesOf(path + ".distrib") == demo_[clip],
-                         qPrintable(QStringLiteral("the demo %1 is not aside once %2").arg(clip, after)));
+                         qPrintable(
+                             QStringLiteral("the demo %1 is not aside once %2").arg(clip, after)));
             else
-                QVERIFY2(!QFileInfo::exists(path + ".distrib"),
-                         qPrintable(QStringLiteral("the demo %1 is left once %2").arg(clip, after)));
+                QVERIFY2(
+                    !QFileInfo::exists(path + ".distrib"),
+                    qPrintable(QStringLiteral("the demo %1 is left once %2").arg(clip, after)));
         }
     }
 

@@ -79,9 +79,9 @@ private slots:
         QVERIFY(QFile::copy(book + "/1.2.M4a", scratch.filePath("mnt/d/tivak/1.2.m4A")));
 
         auto measurer = std::make_shared<GatedMeasurer>();
-        FamilySet set({family, BookFolders(LinuxFolders{.bookData = book.toStdString(),
-                                                        .driveMounts = scratch.filePath("mnt")
-                                                                           .toStdString()})},
+        FamilySet set({family, BookFolders(LinuxFolders{
+                                   .bookData = book.toStdString(),
+                                   .driveMounts = scratch.filePath("mnt").toStdString()})},
                       measurer);
         QSignalSpy scanned(&set, &FamilySet::scanned);
 

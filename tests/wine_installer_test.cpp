@@ -69,7 +69,8 @@ private slots:
         QVERIFY2(wine_->isReady(), qPrintable(wine_->failure()));
         QVERIFY(family_.isValid());
         for (qsizetype i = 0; i < familyClips.size(); ++i)
-            QVERIFY(writeToneClip(family_.filePath(familyClips[i]), {{300.0 + 50 * double(i), 0.5}}));
+            QVERIFY(
+                writeToneClip(family_.filePath(familyClips[i]), {{300.0 + 50 * double(i), 0.5}}));
     }
 
     // The recorder's helper puts the family's set into the installed book: every demo clip set
@@ -108,7 +109,8 @@ private slots:
         QCOMPARE(left, expected);
 
         // The recorder is gone with the book: the one built here takes the set out.
-        const QString built = "Z:" + QDir::toNativeSeparators(QStringLiteral(TIVAK_WINDOWS_RECORDER));
+        const QString built =
+            "Z:" + QDir::toNativeSeparators(QStringLiteral(TIVAK_WINDOWS_RECORDER));
         QCOMPARE(wine_->run(built, {"--remove-set"}), 0);
         QVERIFY2(QDir(folder_).entryList(QDir::Files).isEmpty(),
                  qPrintable(QDir(folder_).entryList(QDir::Files).join(' ')));
@@ -195,17 +197,20 @@ private:
         for (const QString &clip : allClips()) {
             const QString path = folder_ + '/' + clip;
             if (familyClips.contains(clip))
-                QVERIFY2(bytesOf(path) == bytesOf(family_.filePath(clip)),
-                         qPrintable(QStringLiteral("%1 is not the family's once %2").arg(clip, after)));
+                QVERIFY2(
+                    bytesOf(path) == bytesOf(family_.filePath(clip)),
+                    qPrintable(QStringLiteral("%1 is not the family's once %2").arg(clip, after)));
             else
                 QVERIFY2(!QFileInfo::exists(path),
                          qPrintable(QStringLiteral("%1 sounds once %2").arg(clip, after)));
             if (bookInstalled)
                 QVERIFY2(bytesOf(path + ".distrib") == demo_[clip],
-                         qPrintable(QStringLiteral("the demo %1 is not aside once %2").arg(clip, after)));
+                         qPrintable(
+                             QStringLiteral("the demo %1 is not aside once %2").arg(clip, after)));
             else
-                QVERIFY2(!QFileInfo::exists(path + ".distrib"),
-                         qPrintable(QStringLiteral("the demo %1 is left once %2").arg(clip, after)));
+                QVERIFY2(
+                    !QFileInfo::exists(path + ".distrib"),
+                    qPrintable(QStringLiteral("the demo %1 is left once %2").arg(clip, after)));
         }
     }
 

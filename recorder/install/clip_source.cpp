@@ -81,8 +81,8 @@ unsigned int ClipSource::askingUser()
 ClipSource ClipSource::read(const QString &folder, const QString &name, unsigned int owner)
 {
     ClipSource source;
-    const int directory = ::open(QFile::encodeName(folder).constData(),
-                                 O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int directory =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (directory < 0) {
         source.refusal_ = QStringLiteral("cannot be read: the folder %1 cannot be opened (%2)")
                               .arg(folder, QString::fromLocal8Bit(std::strerror(errno)));

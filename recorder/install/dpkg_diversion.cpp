@@ -21,8 +21,7 @@ constexpr int dpkgTimeoutMs = 120 * 1000;
 
 DpkgDiversion::DpkgDiversion(QString divert, QString query)
     : divert_(std::move(divert)), query_(std::move(query))
-{
-}
+{}
 
 std::optional<DpkgDiversion> DpkgDiversion::find()
 {

@@ -71,7 +71,8 @@ bool InstallRecord::save(const QString &bookFolder, QString *failure) const
         QStringList checksums;
         for (const QByteArray &checksum : it->checksums)
             checksums << QString::fromLatin1(checksum);
-        clips[it.key()] = QJsonObject{{"sha256", array(checksums)}, {"setAside", array(it->setAside)}};
+        clips[it.key()] =
+            QJsonObject{{"sha256", array(checksums)}, {"setAside", array(it->setAside)}};
     }
     const QByteArray bytes =
         QJsonDocument(QJsonObject{{"what", "The family's recordings that tivak-recorder put into "
@@ -82,7 +83,8 @@ bool InstallRecord::save(const QString &bookFolder, QString *failure) const
         std::filesystem::path(path.toStdU16String()),
         std::span(reinterpret_cast<const std::uint8_t *>(bytes.data()), std::size_t(bytes.size())));
     if (!saved.isSaved() && failure)
-        *failure = QStringLiteral("cannot write %1: %2").arg(path, QString::fromStdString(saved.detail));
+        *failure =
+            QStringLiteral("cannot write %1: %2").arg(path, QString::fromStdString(saved.detail));
     return saved.isSaved();
 }
 

@@ -12,9 +12,8 @@
 #include <memory>
 
 #ifdef _WIN32
-#include <windows.h>
-
 #include <shellapi.h>
+#include <windows.h>
 #else
 #include <unistd.h>
 #endif
@@ -100,7 +99,8 @@ InstallOutcome PrivilegedHelper::run(Task task, const QString &familyFolder,
         helper.start(pkexec, QStringList{self} + arguments(task, familyFolder, clips));
     }
     if (!helper.waitForStarted(-1) || !helper.waitForFinished(-1)) {
-        outcome.lines << QStringLiteral("The helper could not be started: %1").arg(helper.errorString());
+        outcome.lines
+            << QStringLiteral("The helper could not be started: %1").arg(helper.errorString());
         return outcome;
     }
     const QString said = QString::fromLocal8Bit(helper.readAll()).trimmed();

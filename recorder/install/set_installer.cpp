@@ -93,8 +93,9 @@ bool SetInstaller::check(const QString &familyFolder, const QStringList &names, 
         if (!facts.isBookClip()) {
             refusals << QStringLiteral("%1 is not a clip the book can play: it %2")
                             .arg(described(entry),
-                                 facts.playable ? QStringLiteral("is not AAC sound in an MPEG-4 file")
-                                                : facts.whyNot);
+                                 facts.playable
+                                     ? QStringLiteral("is not AAC sound in an MPEG-4 file")
+                                     : facts.whyNot);
             continue;
         }
         checked.append({entry.clip, source.bytes()});
@@ -107,8 +108,8 @@ bool SetInstaller::renameAside(const QString &clip, QString *failure)
     // The demo clips on a book installed without packages, and anything of anyone's, keep their
     // bytes under a name the book never plays. ".distrib" is the Windows installer's and the
     // diversions' name for a demo clip set aside; anything else on a packaged book goes beside it.
-    const QString base = clip + (diversion_ ? QStringLiteral(".set-aside")
-                                            : QLatin1String(DpkgDiversion::suffix));
+    const QString base =
+        clip + (diversion_ ? QStringLiteral(".set-aside") : QLatin1String(DpkgDiversion::suffix));
     QString aside = base;
     for (int n = 2; holdsSomething(pathOf(aside)); ++n)
         aside = base + '-' + QString::number(n);
@@ -197,10 +198,10 @@ InstallOutcome SetInstaller::install(const QString &familyFolder, const QStringL
             outcome.lines << failure;
             return outcome;
         }
-        const SaveResult saved = ClipSaver::save(
-            nativePath(pathOf(clip.name)),
-            std::span(reinterpret_cast<const std::uint8_t *>(clip.bytes.data()),
-                      std::size_t(clip.bytes.size())));
+        const SaveResult saved =
+            ClipSaver::save(nativePath(pathOf(clip.name)),
+                            std::span(reinterpret_cast<const std::uint8_t *>(clip.bytes.data()),
+                                      std::size_t(clip.bytes.size())));
         if (!saved.isSaved()) {
             outcome.lines << QStringLiteral("%1 cannot be written: %2")
                                  .arg(pathOf(clip.name), QString::fromStdString(saved.detail));
@@ -227,7 +228,8 @@ InstallOutcome SetInstaller::install(const QString &familyFolder, const QStringL
             silent << described(entry);
     }
     outcome.succeeded = true;
-    outcome.lines << QStringLiteral("Put into %1: %2").arg(bookFolder_, put.join(QStringLiteral(", ")));
+    outcome.lines
+        << QStringLiteral("Put into %1: %2").arg(bookFolder_, put.join(QStringLiteral(", ")));
     if (!silent.isEmpty())
         outcome.lines << QStringLiteral("Not recorded, so silent from this folder: %1")
                              .arg(silent.join(QStringLiteral(", ")));

@@ -44,8 +44,7 @@ bool isMpeg4(const QByteArray &head)
 
 // What the audio core says of a file that does not open as sound. Only sound that opens is
 // measured: the loudness meter needs the sound's rate and channels.
-template<typename Source>
-std::optional<ClipMeasurement> unopened(const Source &source)
+template <typename Source> std::optional<ClipMeasurement> unopened(const Source &source)
 {
     const MediaReader reader(source, ReadOptions{});
     if (reader.facts().problem == ReadProblem::None && reader.sampleRate() > 0 &&
@@ -58,8 +57,7 @@ std::optional<ClipMeasurement> unopened(const Source &source)
     return measurement;
 }
 
-template<typename Source>
-ClipMeasurement measured(const Source &source)
+template <typename Source> ClipMeasurement measured(const Source &source)
 {
     if (std::optional<ClipMeasurement> problem = unopened(source))
         return *problem;

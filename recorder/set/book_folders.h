@@ -14,9 +14,9 @@
 namespace tivak::recorder {
 
 // The three folders the book looks in for its clips, in the book's order, and the file the book
-// would play from each: found exactly as the book finds it (on Linux by the book's own lookup, which
-// matches the folders under /mnt ignoring letter case). The first is the book's own folder, where
-// a family's set is put.
+// would play from each: found exactly as the book finds it (on Linux by the book's own lookup,
+// which matches the folders under /mnt ignoring letter case). The first is the book's own folder,
+// where a family's set is put.
 class BookFolders
 {
 public:

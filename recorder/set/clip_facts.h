@@ -15,8 +15,8 @@ struct ClipFacts
     static constexpr double none = -std::numeric_limits<double>::infinity();
 
     bool playable = false;
-    QString whyNot;  // "is damaged", "is not a sound file", ...
-    QString decoder; // FFmpeg's name of the sound's coding, "aac" for a book clip
+    QString whyNot;     // "is damaged", "is not a sound file", ...
+    QString decoder;    // FFmpeg's name of the sound's coding, "aac" for a book clip
     bool mpeg4 = false; // an MPEG-4 file (ISO base media), as every clip of the book is
     double seconds = 0.0;
     double loudnessLufs = none;

@@ -14,8 +14,8 @@ namespace tivak::recorder {
 
 FamilySet::FamilySet(SetLocations locations, std::shared_ptr<const ClipMeasurer> measurer,
                      QObject *parent)
-    : QAbstractTableModel(parent), locations_(std::move(locations)),
-      measurer_(std::move(measurer)), entries_(SetScanner::names())
+    : QAbstractTableModel(parent), locations_(std::move(locations)), measurer_(std::move(measurer)),
+      entries_(SetScanner::names())
 {
     connect(&watcher_, &QFutureWatcherBase::finished, this, &FamilySet::takeScan);
 }

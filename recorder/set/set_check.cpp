@@ -42,14 +42,14 @@ QStringList SetCheck::problems() const
 
 QString SetCheck::table() const
 {
-    const std::array<QString, 6> headers{QStringLiteral("clip"),   QStringLiteral("animal"),
+    const std::array<QString, 6> headers{QStringLiteral("clip"),        QStringLiteral("animal"),
                                          QStringLiteral("where found"), QStringLiteral("length"),
-                                         QStringLiteral("loudness"), QStringLiteral("state")};
+                                         QStringLiteral("loudness"),    QStringLiteral("state")};
     QList<std::array<QString, 6>> rows{headers};
     for (const SetEntry &entry : entries_)
         rows.append({entry.clip, entry.animal, FamilySet::foundText(entry),
-                      FamilySet::lengthText(entry), FamilySet::loudnessText(entry),
-                      FamilySet::stateText(entry)});
+                     FamilySet::lengthText(entry), FamilySet::loudnessText(entry),
+                     FamilySet::stateText(entry)});
     std::array<qsizetype, 6> widths{};
     for (const auto &row : rows)
         for (std::size_t column = 0; column < row.size(); ++column)

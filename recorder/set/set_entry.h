@@ -13,8 +13,8 @@ namespace tivak::recorder {
 // A clip the book found in one of its folders.
 struct BookCopy
 {
-    int folder = 0;  // 0, 1 or 2, in the book's order
-    QString file;    // the file the book plays, in the letter case it has on disk
+    int folder = 0; // 0, 1 or 2, in the book's order
+    QString file;   // the file the book plays, in the letter case it has on disk
     ClipFacts facts;
     bool isFamilys = false; // the same bytes as the family's own recording of it
 };
@@ -31,8 +31,8 @@ struct SetEntry
         PlaysTwice, // in more than one folder: the book plays them all at once
     };
 
-    QString clip;   // "2020.mp4", "1.1.M4a" ... "8.3.m4a", as the book names it
-    QString animal; // "lion"; "intro tune" for the intro
+    QString clip;       // "2020.mp4", "1.1.M4a" ... "8.3.m4a", as the book names it
+    QString animal;     // "lion"; "intro tune" for the intro
     QString familyFile; // the family's recording of it; empty when not recorded
     ClipFacts familyFacts;
     QList<BookCopy> inBook; // in the book's order

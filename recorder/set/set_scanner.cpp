@@ -42,8 +42,7 @@ bool sameBytes(const QString &a, const QString &b)
 
 SetScanner::SetScanner(SetLocations locations, const ClipMeasurer &measurer)
     : locations_(std::move(locations)), measurer_(measurer)
-{
-}
+{}
 
 QList<SetEntry> SetScanner::names()
 {

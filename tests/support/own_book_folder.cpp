@@ -25,9 +25,9 @@ QStringList withOwnBookFolders(const QString &mountFolder, const QString &bookFo
                                const QString &program, const QStringList &arguments)
 {
     const QString dataFolder = QString::fromStdString(installedLinuxFolders().bookData.string());
-    return QStringList{"--mount", "--propagation", "unchanged", "sh", "-c",
-                       QString::fromLatin1(script), mountFolder, dataFolder, bookFolder,
-                       program} +
+    return QStringList{
+               "--mount",   "--propagation", "unchanged", "sh",   "-c", QString::fromLatin1(script),
+               mountFolder, dataFolder,      bookFolder,  program} +
            arguments;
 }
 
