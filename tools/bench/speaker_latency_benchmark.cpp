@@ -165,15 +165,21 @@ void printRow(const char *label, const std::vector<double> &delays)
                 figures.p95, figures.worst);
 }
 
-void printDetails(const std::vector<Series> &series, const std::vector<double> &floorMs)
+struct Floor
+{
+    std::vector<double> atRestMs, keptAwakeMs;
+};
+
+void printDetails(const std::vector<Series> &series, const Floor &floor)
 {
     std::printf("Speaker click to first audible sample at the output of %s, ms (every page, %d\n"
                 "presses a page, %d starts of the book a series, real program clicked through\n"
                 "XTEST; timing within about 10 ms)\n",
                 qPrintable(test::SoundServer::kind()), pressesAPage, rounds);
     std::printf("  %-36s %5s %9s %9s %9s\n", "", "heard", "median", "p95", "worst");
-    std::printf("the server's own client (%d plays of a WAV file, at rest)\n", floorPlays);
-    printRow("start to first sample", floorMs);
+    std::printf("the server's own client (%d plays of a WAV file)\n", floorPlays);
+    printRow("start to first sample, at rest", floor.atRestMs);
+    printRow("start to first sample, kept awake", floor.keptAwakeMs);
     for (const Series &one : series) {
         std::printf("%s (%d presses not heard)\n", one.label.c_str(), one.notHeard);
         printRow("first press on a new page", one.firstMs);
@@ -186,11 +192,14 @@ void printDetails(const std::vector<Series> &series, const std::vector<double> &
                 "program playing sound at low latency would.\n");
 }
 
-void score(Scorecard &card, const std::vector<Series> &series, const std::vector<double> &floorMs)
+void score(Scorecard &card, const std::vector<Series> &series, const Floor &floors)
 {
     const std::string server = " on " + test::SoundServer::kind().toStdString();
+    const std::vector<double> &floorMs = floors.atRestMs;
     const double floor = summarise(floorMs).median;
-    card.note("speaker: the server's own client, start to first sample" + server, floor, "ms");
+    card.note("speaker: the server's own client" + server + " (at rest)", floor, "ms");
+    card.note("speaker: the server's own client" + server + " (kept awake)",
+              summarise(floors.keptAwakeMs).median, "ms");
     for (const Series &one : series) {
         const std::string how = server + " (" + one.label + ")";
         const double first = summarise(one.firstMs).median;
@@ -211,9 +220,9 @@ void score(Scorecard &card, const std::vector<Series> &series, const std::vector
     }
 }
 
-// The server's own client playing the clip as a WAV file, at rest: from its start to its first
-// sample at the output, ms.
-std::vector<double> measureFloor(const BenchStage &stage, const QString &wav)
+// The server's own client playing the clip as a WAV file, at rest or with the output kept awake:
+// from its start to its first sample at the output, ms.
+std::vector<double> measureFloor(const BenchStage &stage, const QString &wav, bool sinkAwake)
 {
     const bool pipeWire = test::SoundServer::kind() == QStringLiteral("PipeWire");
     const QString client = pipeWire ? QStringLiteral("pw-cat") : QStringLiteral("pacat");
@@ -223,7 +232,7 @@ std::vector<double> measureFloor(const BenchStage &stage, const QString &wav)
                  : QStringList{"--playback", "--file-format=wav",
                                QStringLiteral("--latency-msec=%1").arg(clientBufferMs), wav};
     std::vector<double> delays;
-    if (!stage.letSinkIdle() || !stage.sound().startRecording())
+    if (!(sinkAwake ? stage.wakeSink() : stage.letSinkIdle()) || !stage.sound().startRecording())
         return delays;
     std::vector<Clock::time_point> starts;
     for (int play = 0; play < floorPlays; ++play) {
@@ -268,7 +277,7 @@ int main(int argc, char *argv[])
         const QString wav = QDir(stage.mountFolder()).filePath("floor.wav");
         if (!test::writeToneClip(wav, {{toneHertz, clipSeconds}}, false, test::Wrapping::Wav))
             return failed(name, "cannot write the server client's clip (ffmpeg?)");
-        const std::vector<double> floorMs = measureFloor(stage, wav);
+        const Floor floor{measureFloor(stage, wav, false), measureFloor(stage, wav, true)};
         std::vector<Series> series{{"at rest, no intro", false, false},
                                    {"kept awake, no intro", false, true},
                                    {"at rest, intro", true, false},
@@ -283,9 +292,9 @@ int main(int argc, char *argv[])
                     return 1;
             }
         }
-        printDetails(series, floorMs);
+        printDetails(series, floor);
         Scorecard card(name);
-        score(card, series, floorMs);
+        score(card, series, floor);
         return card.finish();
     });
 }
