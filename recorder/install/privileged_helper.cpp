@@ -12,8 +12,9 @@
 #include <memory>
 
 #ifdef _WIN32
-#include <shellapi.h>
 #include <windows.h>
+// shellapi.h needs windows.h's types first.
+#include <shellapi.h>
 #else
 #include <unistd.h>
 #endif

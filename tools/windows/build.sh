@@ -23,7 +23,9 @@ echo "== Windows build, against the Qt in $TIVAK_WINDOWS_QT and the FFmpeg in $T
 cmake --preset windows >/dev/null
 cmake --build --preset windows --target tivak tivak-mf-probe tivak-media-probe
 # The recorder, where the Windows build has the media libraries its audio core needs.
-if cmake --build --preset windows --target help | grep -q '^tivak-recorder:'; then
+# grep reads the whole list: one that stopped at the first match would end cmake early, and
+# pipefail would count that as no recorder.
+if cmake --build --preset windows --target help | grep '^tivak-recorder:' >/dev/null; then
     cmake --build --preset windows --target tivak-recorder
 fi
 exe=$build/Tivak.exe
