@@ -14,19 +14,23 @@ set_tests_properties(wine_end_to_end_test PROPERTIES TIMEOUT 600 SKIP_REGULAR_EX
 # The Windows player on its own under Wine, driven by tivak-mf-probe from the same build.
 tivak_add_test(wine_player_test
     SOURCES wine_player_test.cpp support/wine_prefix.cpp support/wine_prefix.h
+            support/mf_probe.cpp support/mf_probe.h
     LIBRARIES tivak_sound_test_support)
 target_compile_definitions(wine_player_test PRIVATE
     TIVAK_MF_PROBE="${PROJECT_SOURCE_DIR}/build/windows/tivak-mf-probe.exe")
-set_tests_properties(wine_player_test PROPERTIES TIMEOUT 300 SKIP_REGULAR_EXPRESSION "NOT RUN")
+set_tests_properties(wine_player_test PROPERTIES TIMEOUT 900 SKIP_REGULAR_EXPRESSION "NOT RUN")
 
-# FFmpeg and libebur128 as the Windows programs are linked with them, under Wine: tivak-media-probe
-# from the same build reads, measures and writes sound files there.
-tivak_add_test(wine_media_test
-    SOURCES wine_media_test.cpp support/wine_prefix.cpp support/wine_prefix.h
-    LIBRARIES tivak_sound_test_support)
-target_compile_definitions(wine_media_test PRIVATE
-    TIVAK_MEDIA_PROBE="${PROJECT_SOURCE_DIR}/build/windows/tivak-media-probe.exe")
-set_tests_properties(wine_media_test PROPERTIES TIMEOUT 600 SKIP_REGULAR_EXPRESSION "NOT RUN")
+# The recorder's audio core as the Windows programs have it: tivak-prepare-recording, cross-built
+# by tools/windows/build.sh, makes clips under Wine that are checked against the Linux build's.
+if(TARGET tivak-prepare-recording)
+    tivak_add_test(wine_recording_test
+        SOURCES wine_recording_test.cpp support/wine_prefix.cpp support/wine_prefix.h
+        LIBRARIES tivak_clip_analysis)
+    target_compile_definitions(wine_recording_test PRIVATE
+        TIVAK_WINDOWS_PREPARE_RECORDING="${PROJECT_SOURCE_DIR}/build/windows/tivak-prepare-recording.exe"
+        TIVAK_PREPARE_RECORDING="$<TARGET_FILE:tivak-prepare-recording>")
+    set_tests_properties(wine_recording_test PROPERTIES TIMEOUT 600 SKIP_REGULAR_EXPRESSION "NOT RUN")
+endif()
 
 # The installer and uninstaller beside a family's own recordings.
 tivak_add_test(wine_installer_test

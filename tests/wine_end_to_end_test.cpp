@@ -252,6 +252,14 @@ private slots:
         }
         const double after = heard.secondsAt(endedAt) + 0.2;
         QVERIFY(heard.levelDb(after, heard.duration()) < SoundRecording::silenceDb);
+
+        // The book, a program without a console, wrote its playback log to the debugger output.
+        QFile debugOutput(debugOutput_.filePath("stderr.txt"));
+        QVERIFY(debugOutput.open(QIODevice::ReadOnly));
+        const QByteArray log = debugOutput.readAll();
+        QVERIFY2(log.contains("OutputDebugString") && log.contains("tivak.playback: ") &&
+                     log.contains("2020.mp4: opened"),
+                 log.right(2000).constData());
     }
 
     // Windows finds "D:\Tivak\2020.mp4" in "d:\tivak\2020.MP4": the book plays from there alike.
@@ -328,8 +336,14 @@ private slots:
 private:
     bool startBook()
     {
-        program_.setProcessEnvironment(wine_->environment());
-        program_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // The playback log on, as the README tells a reader who looks for why the book is silent:
+        // Windows' debugger output, which Wine writes out among its warnings. Wine hands WINEQT_
+        // variables on without the WINE, and keeps QT_ ones for itself.
+        QProcessEnvironment environment = wine_->environment();
+        environment.insert("WINEQT_LOGGING_RULES", "tivak.playback.debug=true");
+        environment.insert("WINEDEBUG", "-all,warn+seh");
+        program_.setProcessEnvironment(environment);
+        program_.setStandardErrorFile(debugOutput_.filePath("stderr.txt"));
         program_.start("wine", {program});
         return program_.waitForStarted();
     }
@@ -441,6 +455,7 @@ private:
     std::unique_ptr<SoundServer> sound_;
     std::unique_ptr<WinePrefix> wine_;
     QTemporaryDir driveD_;
+    QTemporaryDir debugOutput_;
     QProcess program_;
 };
 

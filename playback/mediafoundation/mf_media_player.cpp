@@ -5,7 +5,9 @@
 
 #include "mf_mailbox.h"
 #include "mf_playback.h"
+#include "playback_log.h"
 
+#include <algorithm>
 #include <objbase.h>
 #include <optional>
 #include <thread>
@@ -28,22 +30,35 @@ std::wstring wide(const std::string &utf8)
     return text;
 }
 
+// The next moment the player's thread has to wake without a task: the end of its patience when
+// it is going, or the next try of a lost output.
+std::optional<MfMailbox::Clock::time_point> earliest(std::optional<MfMailbox::Clock::time_point> a,
+                                                     std::optional<MfMailbox::Clock::time_point> b)
+{
+    if (a && b)
+        return std::min(*a, *b);
+    return a ? a : b;
+}
+
 // The player's thread: carries out what the mailbox brings until the player has gone and its
 // media is closed.
-void runPlayer(PlayerProfile profile, std::shared_ptr<MfMailbox> mailbox,
-               std::shared_ptr<PlayerThreads> threads)
+void runPlayer(PlayerProfile profile, std::string name, std::shared_ptr<MfMailbox> mailbox,
+               std::shared_ptr<PlayerThreads> threads, std::shared_ptr<std::atomic<int>> opens)
 {
     const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED));
     {
-        MfPlayback playback(profile, mailbox);
-        std::optional<MfMailbox::Clock::time_point> deadline;
+        MfPlayback playback(profile, std::move(name), mailbox, std::move(opens));
+        std::optional<MfMailbox::Clock::time_point> patience;
         while (!playback.finished()) {
-            if (playback.quitting() && !deadline)
-                deadline = MfMailbox::Clock::now() + closingPatience;
-            MfMailbox::Task task = mailbox->take(deadline);
-            if (!task)
-                break;
-            task(playback);
+            if (playback.quitting() && !patience)
+                patience = MfMailbox::Clock::now() + closingPatience;
+            if (MfMailbox::Task task = mailbox->take(earliest(patience, playback.retryAt()))) {
+                task(playback);
+                continue;
+            }
+            if (playback.quitting())
+                break; // out of patience
+            playback.retryIfDue();
         }
         mailbox->close();
     }
@@ -54,18 +69,23 @@ void runPlayer(PlayerProfile profile, std::shared_ptr<MfMailbox> mailbox,
 
 } // namespace
 
-MfMediaPlayer::MfMediaPlayer(const PlayerProfile &profile,
+MfMediaPlayer::MfMediaPlayer(const PlayerProfile &profile, std::string name,
                              std::shared_ptr<const MfRuntime> runtime)
     : mailbox_(std::make_shared<MfMailbox>()), runtime_(std::move(runtime))
 {
     if (!runtime_->isRunning()) {
-        mailbox_->close(); // without Media Foundation the player stays silent
+        qCDebug(lcPlayback, "%s: Media Foundation did not start: no sound", name.c_str());
+        mailbox_->close();
         return;
     }
     try {
-        std::thread(runPlayer, profile, mailbox_, runtime_->threads()).detach();
+        std::thread(runPlayer, profile, name, mailbox_, runtime_->threads(),
+                    runtime_->opensUnderWay())
+            .detach();
         running_ = true;
-    } catch (const std::system_error &) {
+    } catch (const std::system_error &error) {
+        qCDebug(lcPlayback, "%s: no thread for the player (%s): no sound", name.c_str(),
+                error.what());
         mailbox_->close();
     }
 }
@@ -86,6 +106,11 @@ void MfMediaPlayer::setURL(const std::string &url)
 void MfMediaPlayer::stop()
 {
     mailbox_->post([](MfPlayback &playback) { playback.stop(); });
+}
+
+void MfMediaPlayer::reachPlayback(MfMailbox::Task task)
+{
+    mailbox_->post(std::move(task));
 }
 
 } // namespace tivak

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "media_player.h"
+#include "mf_mailbox.h"
 #include "mf_runtime.h"
 #include "player_profile.h"
 
@@ -11,8 +12,6 @@
 #include <string>
 
 namespace tivak {
-
-class MfMailbox;
 
 // A hidden player on Media Foundation's Media Session: sound only, at the profile's volume,
 // played playCount times in a row; silent when its path names nothing playable, and never shows
@@ -23,7 +22,8 @@ class MfMailbox;
 class MfMediaPlayer final : public MediaPlayer
 {
 public:
-    MfMediaPlayer(const PlayerProfile &profile, std::shared_ptr<const MfRuntime> runtime);
+    MfMediaPlayer(const PlayerProfile &profile, std::string name,
+                  std::shared_ptr<const MfRuntime> runtime);
     // Hands the closing of the media over to the player's thread, which ends once it is done.
     ~MfMediaPlayer() override;
 
@@ -32,6 +32,10 @@ public:
 
     void setURL(const std::string &url) override;
     void stop() override;
+
+    // For a tool that drives the player from outside (tivak-mf-probe): runs the task on the
+    // player's thread, in turn with the commands. The book itself never calls it.
+    void reachPlayback(MfMailbox::Task task);
 
 private:
     std::shared_ptr<MfMailbox> mailbox_;

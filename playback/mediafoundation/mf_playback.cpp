@@ -4,18 +4,123 @@
 #include "mf_playback.h"
 
 #include "mf_async_callback.h"
+#include "mf_names.h"
+#include "playback_log.h"
 
+#include <QString>
 #include <algorithm>
+#include <audioclient.h>
 #include <mfapi.h>
 #include <mferror.h>
+#include <mmdeviceapi.h>
 
 namespace tivak {
 
-MfPlayback::MfPlayback(const PlayerProfile &profile, std::shared_ptr<MfMailbox> mailbox)
-    : mailbox_(std::move(mailbox)), volume_(profile.mute ? 0.0f : float(profile.volume) / 100.0f),
-      playCount_(std::max(1, profile.playCount)), autoStart_(profile.autoStart)
+namespace {
+
+using namespace std::chrono_literals;
+
+// Waits between attempts to reach a lost output: soon at first, then less and less often.
+constexpr std::chrono::milliseconds firstRetry = 500ms;
+constexpr std::chrono::milliseconds longestRetry = 8000ms;
+
+// The audio renderer's events that say it is gone: its device was removed, its format changed,
+// the audio service stopped, the session was disconnected from a remote desktop, or another
+// program took the device for itself.
+bool losesOutput(MediaEventType type)
 {
-    MFCreateSourceResolver(&resolver_);
+    switch (type) {
+    case MEAudioSessionDeviceRemoved:
+    case MEAudioSessionFormatChanged:
+    case MEAudioSessionServerShutdown:
+    case MEAudioSessionDisconnected:
+    case MEAudioSessionExclusiveModeOverride:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The failures that mean no sound device can be had now, rather than a file that cannot be
+// played: the device was invalidated or is in another program's exclusive use, the audio service
+// does not run, the endpoint cannot be made, or there is no playback device at all.
+bool losesOutput(HRESULT status)
+{
+    switch (status) {
+    case AUDCLNT_E_DEVICE_INVALIDATED:
+    case AUDCLNT_E_RESOURCES_INVALIDATED:
+    case AUDCLNT_E_SERVICE_NOT_RUNNING:
+    case AUDCLNT_E_ENDPOINT_CREATE_FAILED:
+    case AUDCLNT_E_DEVICE_IN_USE:
+    case MF_E_NO_AUDIO_PLAYBACK_DEVICE:
+    case MF_E_AUDIO_PLAYBACK_DEVICE_IN_USE:
+    case MF_E_AUDIO_PLAYBACK_DEVICE_INVALIDATED:
+    case MF_E_AUDIO_SERVICE_NOT_RUNNING:
+        return true;
+    default:
+        return status == E_NOTFOUND;
+    }
+}
+
+std::string eventText(MediaEventType type, HRESULT status)
+{
+    return SUCCEEDED(status) ? mfEventName(type) : mfEventName(type) + ' ' + mfResultText(status);
+}
+
+} // namespace
+
+// The completion of an open. Whoever takes it ends the open; when nobody does, because the player
+// has gone or the completion was dropped, it ends the open itself and shuts the source down, so
+// that no file is left open behind the player.
+class MfPlayback::OpenResult
+{
+public:
+    OpenResult(ComPtr<IMFSourceResolver> resolver, ComPtr<IMFAsyncResult> result)
+        : resolver_(std::move(resolver)), result_(std::move(result))
+    {}
+    ~OpenResult()
+    {
+        if (const ComPtr<IMFMediaSource> source = take(); source)
+            source->Shutdown();
+    }
+    OpenResult(const OpenResult &) = delete;
+    OpenResult &operator=(const OpenResult &) = delete;
+
+    // The source opened, or none, with the reason in status().
+    ComPtr<IMFMediaSource> take()
+    {
+        ComPtr<IMFMediaSource> source;
+        if (!result_)
+            return source;
+        MF_OBJECT_TYPE type = MF_OBJECT_INVALID;
+        ComPtr<IUnknown> object;
+        status_ = resolver_->EndCreateObjectFromURL(result_.Get(), &type, &object);
+        if (SUCCEEDED(status_) && object && FAILED(object.As(&source)))
+            status_ = E_NOINTERFACE;
+        result_.Reset();
+        return source;
+    }
+    HRESULT status() const { return status_; }
+
+private:
+    ComPtr<IMFSourceResolver> resolver_;
+    ComPtr<IMFAsyncResult> result_;
+    std::shared_ptr<std::atomic<int>> opensUnderWay_;
+    HRESULT status_ = E_FAIL;
+};
+
+MfPlayback::MfPlayback(const PlayerProfile &profile, std::string name,
+                       std::shared_ptr<MfMailbox> mailbox,
+                       std::shared_ptr<std::atomic<int>> opensUnderWay)
+    : name_(std::move(name)), mailbox_(std::move(mailbox)),
+      opensUnderWay_(std::move(opensUnderWay)),
+      volume_(profile.mute ? 0.0f : float(profile.volume) / 100.0f),
+      playCount_(std::max(1, profile.playCount)), autoStart_(profile.autoStart),
+      retryDelay_(firstRetry)
+{
+    if (const HRESULT status = MFCreateSourceResolver(&resolver_); FAILED(status))
+        qCDebug(lcPlayback, "%s: no source resolver (%s): no sound", name_.c_str(),
+                mfResultText(status).c_str());
 }
 
 MfPlayback::~MfPlayback()
@@ -26,19 +131,14 @@ MfPlayback::~MfPlayback()
         shutDown(media);
 }
 
+// A fresh session for every play, even of the path already open: its audio renderer goes to
+// whatever device is the default now.
 void MfPlayback::play(const std::wstring &path)
 {
-    playsDone_ = 0;
-    if (media_.session && path == path_) {
-        // The media is open already: from its beginning, without opening it again.
-        wanted_ = autoStart_;
-        if (ready_ && wanted_) {
-            media_.session->Stop();
-            start();
-        }
-        return;
-    }
     close();
+    retryAt_.reset();
+    retryDelay_ = firstRetry;
+    playsDone_ = 0;
     path_ = path;
     openWanted_ = true;
     if (!opening_)
@@ -48,18 +148,28 @@ void MfPlayback::play(const std::wstring &path)
 void MfPlayback::stop()
 {
     openWanted_ = false;
-    wanted_ = false;
-    if (media_.session && sounding_)
-        media_.session->Stop();
-    sounding_ = false;
+    retryAt_.reset();
+    close();
 }
 
 void MfPlayback::quit()
 {
     quitting_ = true;
     openWanted_ = false;
+    retryAt_.reset();
     cancelOpen();
     close();
+}
+
+void MfPlayback::retryIfDue()
+{
+    if (!retryAt_ || Clock::now() < *retryAt_)
+        return;
+    retryAt_.reset();
+    qCDebug(lcPlayback, "%s", describe("opening it again").c_str());
+    openWanted_ = true;
+    if (!opening_)
+        beginOpen();
 }
 
 // One open at a time: an open cannot be relied on to stop when it is cancelled, so opens asked
@@ -69,24 +179,26 @@ void MfPlayback::beginOpen()
     if (!resolver_)
         return;
     const std::weak_ptr<MfMailbox> mailbox = mailbox_;
-    const auto opened = MfAsyncCallback::make([mailbox](IMFAsyncResult *result) {
-        if (const auto box = mailbox.lock())
-            box->post([result = ComPtr<IMFAsyncResult>(result)](MfPlayback &playback) {
-                playback.onOpened(result.Get());
-            });
-    });
+    const auto opened =
+        MfAsyncCallback::make([mailbox, resolver = resolver_](IMFAsyncResult *result) {
+            auto completion = std::make_shared<OpenResult>(resolver, result);
+            if (const auto box = mailbox.lock())
+                box->post([completion](MfPlayback &playback) { playback.onOpened(*completion); });
+        });
     // Any file, whatever its name says: the content tells the resolver what it is.
     const DWORD flags = MF_RESOLUTION_MEDIASOURCE | MF_RESOLUTION_READ |
                         MF_RESOLUTION_CONTENT_DOES_NOT_HAVE_TO_MATCH_EXTENSION_OR_MIME_TYPE;
-    opening_ = SUCCEEDED(resolver_->BeginCreateObjectFromURL(path_.c_str(), flags, nullptr,
-                                                             &pendingOpen_, opened.Get(), nullptr));
-    if (opening_)
+    const HRESULT status = resolver_->BeginCreateObjectFromURL(
+        path_.c_str(), flags, nullptr, &pendingOpen_, opened.Get(), nullptr);
+    opening_ = SUCCEEDED(status);
+    if (opening_) {
         openingPath_ = path_;
-    else
-        openWanted_ = false; // cannot be opened: silent
+        return;
+    }
+    openWanted_ = false;
+    qCDebug(lcPlayback, "%s", describe("cannot be opened: " + mfResultText(status)).c_str());
 }
 
-// Only when the player goes: an open still under way would hold the program up when it ends.
 void MfPlayback::cancelOpen()
 {
     if (pendingOpen_ && resolver_)
@@ -94,15 +206,13 @@ void MfPlayback::cancelOpen()
     pendingOpen_.Reset();
 }
 
-void MfPlayback::onOpened(IMFAsyncResult *result)
+void MfPlayback::onOpened(OpenResult &opened)
 {
+    if (openCompletionsLost_)
+        return; // as if it had never come
     opening_ = false;
     pendingOpen_.Reset();
-    MF_OBJECT_TYPE type = MF_OBJECT_INVALID;
-    ComPtr<IUnknown> object;
-    ComPtr<IMFMediaSource> source;
-    if (SUCCEEDED(resolver_->EndCreateObjectFromURL(result, &type, &object)) && object)
-        object.As(&source);
+    const ComPtr<IMFMediaSource> source = opened.take();
     if (!openWanted_ || openingPath_ != path_) {
         if (source)
             source->Shutdown(); // opened for a play that has since been dropped
@@ -111,35 +221,41 @@ void MfPlayback::onOpened(IMFAsyncResult *result)
         return;
     }
     openWanted_ = false;
-    if (!source || !prepare(source)) {
+    const HRESULT status = source ? prepare(source) : opened.status();
+    if (FAILED(status)) {
         if (source)
             source->Shutdown();
-        path_.clear(); // missing or unplayable: silent, and looked for anew next time
+        // Missing or unplayable: silent until the next play.
+        qCDebug(lcPlayback, "%s", describe("cannot be played: " + mfResultText(status)).c_str());
+        path_.clear();
+        return;
     }
+    qCDebug(lcPlayback, "%s", describe("opened").c_str());
 }
 
 // A session of its own for the media, with a topology that plays its sound.
-bool MfPlayback::prepare(const ComPtr<IMFMediaSource> &source)
+HRESULT MfPlayback::prepare(const ComPtr<IMFMediaSource> &source)
 {
     Media media{nullptr, source};
     ComPtr<IMFPresentationDescriptor> presentation;
-    if (FAILED(source->CreatePresentationDescriptor(&presentation)))
-        return false;
+    if (const HRESULT status = source->CreatePresentationDescriptor(&presentation); FAILED(status))
+        return status;
     const ComPtr<IMFTopology> topology = soundTopology(source.Get(), presentation.Get());
-    if (!topology || FAILED(MFCreateMediaSession(nullptr, &media.session)))
-        return false;
+    if (!topology)
+        return MF_E_TOPO_UNSUPPORTED; // no sound stream, or none that can be connected
+    if (const HRESULT status = MFCreateMediaSession(nullptr, &media.session); FAILED(status))
+        return status;
     listen(media.session.Get());
-    if (FAILED(media.session->SetTopology(0, topology.Get()))) {
+    if (const HRESULT status = media.session->SetTopology(0, topology.Get()); FAILED(status)) {
         media.session->Shutdown();
-        return false;
+        return status;
     }
     media_ = std::move(media);
     ready_ = false;
     wanted_ = autoStart_;
     sounding_ = false;
-    startsPending_ = 0;
-    playsDone_ = 0;
-    return true;
+    volumeSet_ = false;
+    return S_OK;
 }
 
 // The media's first sound stream into the audio renderer; every other stream, video included, is
@@ -214,35 +330,54 @@ void MfPlayback::onEvent(const ComPtr<IMFMediaSession> &session, IMFAsyncResult 
         listen(session.Get());
 }
 
+void MfPlayback::injectEvent(MediaEventType type, HRESULT status)
+{
+    if (!media_.session) {
+        qCDebug(lcPlayback, "%s: no session to send %s to", name_.c_str(),
+                eventText(type, status).c_str());
+        return;
+    }
+    onCurrentEvent(type, status, nullptr);
+}
+
 void MfPlayback::onCurrentEvent(MediaEventType type, HRESULT status, IMFMediaEvent *event)
 {
+    if (losesOutput(type) || (FAILED(status) && losesOutput(status))) {
+        outputLost(eventText(type, status));
+        return;
+    }
     if (FAILED(status) || type == MEError) {
-        fail();
+        fail(eventText(type, status));
         return;
     }
     switch (type) {
     case MESessionTopologyStatus: {
         UINT32 topologyStatus = 0;
-        event->GetUINT32(MF_EVENT_TOPOLOGY_STATUS, &topologyStatus);
+        if (event)
+            event->GetUINT32(MF_EVENT_TOPOLOGY_STATUS, &topologyStatus);
         if (topologyStatus == MF_TOPOSTATUS_READY && !ready_) {
             ready_ = true;
-            applyVolume(); // before the first sample is heard
+            applyVolume(); // before the first sample is heard, where the renderer allows it
             if (wanted_)
                 start();
         }
         break;
     }
     case MESessionStarted:
-        startsPending_ = std::max(0, startsPending_ - 1);
+        retryDelay_ = firstRetry; // the output works
+        if (!volumeSet_)
+            applyVolume();
         break;
     case MESessionEnded:
-        // An end reported before the latest start belongs to a play that was started over.
-        if (!sounding_ || startsPending_ > 0)
+        if (!sounding_)
             break;
-        if (++playsDone_ < playCount_)
+        if (++playsDone_ < playCount_) {
             start();
-        else
-            sounding_ = false;
+            break;
+        }
+        qCDebug(lcPlayback, "%s",
+                describe("played " + std::to_string(playsDone_) + " times").c_str());
+        close(); // and with it the file
         break;
     default:
         break;
@@ -262,17 +397,32 @@ void MfPlayback::onClosingEvent(IMFMediaSession *session, MediaEventType type)
     closing_.erase(closed);
 }
 
-// The volume of this player's own stream, so that each player keeps its own.
+// The volume of this player's own stream, so that each player keeps its own. The renderer may not
+// offer it yet when the topology is ready; the session's start tries again.
 void MfPlayback::applyVolume()
 {
     ComPtr<IMFAudioStreamVolume> volume;
     UINT32 channels = 0;
-    if (FAILED(
-            MFGetService(media_.session.Get(), MR_STREAM_VOLUME_SERVICE, IID_PPV_ARGS(&volume))) ||
-        FAILED(volume->GetChannelCount(&channels)) || channels == 0)
-        return;
-    const std::vector<float> levels(channels, volume_);
-    volume->SetAllVolumes(channels, levels.data());
+    HRESULT status = S_OK;
+    if (volumeLookupsToFail_ > 0) {
+        --volumeLookupsToFail_;
+        status = MF_E_UNSUPPORTED_SERVICE;
+    } else {
+        status =
+            MFGetService(media_.session.Get(), MR_STREAM_VOLUME_SERVICE, IID_PPV_ARGS(&volume));
+    }
+    if (SUCCEEDED(status))
+        status = volume->GetChannelCount(&channels);
+    if (SUCCEEDED(status) && channels == 0)
+        status = MF_E_INVALIDREQUEST;
+    if (SUCCEEDED(status)) {
+        const std::vector<float> levels(channels, volume_);
+        status = volume->SetAllVolumes(channels, levels.data());
+    }
+    volumeSet_ = SUCCEEDED(status);
+    if (!volumeSet_)
+        qCDebug(lcPlayback, "%s",
+                describe("no stream volume yet (" + mfResultText(status) + ")").c_str());
 }
 
 void MfPlayback::start()
@@ -281,25 +431,42 @@ void MfPlayback::start()
     PropVariantInit(&beginning);
     beginning.vt = VT_I8;
     beginning.hVal.QuadPart = 0;
-    if (FAILED(media_.session->Start(&GUID_NULL, &beginning))) {
-        fail();
+    if (const HRESULT status = media_.session->Start(&GUID_NULL, &beginning); FAILED(status)) {
+        const std::string why = "Start " + mfResultText(status);
+        if (losesOutput(status))
+            outputLost(why);
+        else
+            fail(why);
         return;
     }
-    ++startsPending_;
     sounding_ = true;
 }
 
-void MfPlayback::fail()
+void MfPlayback::fail(const std::string &why)
 {
+    qCDebug(lcPlayback, "%s", describe("cannot be played: " + why).c_str());
     close();
     path_.clear();
+}
+
+// Only a media played again and again comes back: a clip played once is for the moment it was
+// asked for, and the reader asks again.
+void MfPlayback::outputLost(const std::string &why)
+{
+    qCDebug(lcPlayback, "%s", describe("lost its sound output: " + why).c_str());
+    close();
+    if (playCount_ <= 1 || playsDone_ >= playCount_ || path_.empty())
+        return;
+    qCDebug(lcPlayback, "%s: trying the output again in %lld ms", name_.c_str(),
+            static_cast<long long>(retryDelay_.count()));
+    retryAt_ = Clock::now() + retryDelay_;
+    retryDelay_ = std::min(retryDelay_ * 2, longestRetry);
 }
 
 // Closes the current media; the session reports when it is closed, and is shut down then.
 void MfPlayback::close()
 {
     ready_ = wanted_ = sounding_ = false;
-    startsPending_ = 0;
     if (!media_.session) {
         shutDown(media_);
         return;
@@ -318,6 +485,12 @@ void MfPlayback::shutDown(Media &media)
     if (media.session)
         media.session->Shutdown();
     media = {};
+}
+
+// "name: path: what", as the log says it.
+std::string MfPlayback::describe(const std::string &what) const
+{
+    return name_ + ": " + QString::fromStdWString(path_).toStdString() + ": " + what;
 }
 
 } // namespace tivak

@@ -10,10 +10,11 @@ namespace tivak {
 
 PlayerFactory mfPlayerFactory()
 {
-    return [runtime = std::make_shared<MfRuntime>()](
-               const PlayerProfile &profile, std::string_view) -> std::unique_ptr<MediaPlayer> {
-        return std::make_unique<MfMediaPlayer>(profile, runtime);
-    };
+    return
+        [runtime = std::make_shared<MfRuntime>()](
+            const PlayerProfile &profile, std::string_view name) -> std::unique_ptr<MediaPlayer> {
+            return std::make_unique<MfMediaPlayer>(profile, std::string(name), runtime);
+        };
 }
 
 } // namespace tivak

@@ -16,11 +16,13 @@ constexpr std::chrono::milliseconds closingPatience{2000};
 MfRuntime::MfRuntime() : started_(SUCCEEDED(MFStartup(MF_VERSION, MFSTARTUP_LITE))) {}
 
 // Runs when the program ends, after its screens and their players are gone: the players' threads
-// are closing their media by then. Media Foundation is shut down only once none of them needs it any more; if one
-// is stuck, it is left to the end of the process.
+// are closing their media by then. Media Foundation is shut down only once none of them needs it
+// any more; if one is stuck, it is left to the end of the process. So is an open still under way,
+// which is not waited for, since its completion may never come: shut down under it, Media
+// Foundation's threads may still be at work on it (under Wine they crash the process).
 MfRuntime::~MfRuntime()
 {
-    if (threads_->waitForAll(closingPatience) && started_)
+    if (threads_->waitForAll(closingPatience) && started_ && *opens_ == 0)
         MFShutdown();
 }
 

@@ -5,12 +5,13 @@
 
 #include "player_threads.h"
 
+#include <atomic>
 #include <memory>
 
 namespace tivak {
 
 // Media Foundation for the players made by one factory: started with the factory, shut down with
-// it once every player's thread has closed its media.
+// it once every player's thread has closed its media and no open is under way.
 class MfRuntime
 {
 public:
@@ -22,10 +23,14 @@ public:
 
     bool isRunning() const { return started_; }
     const std::shared_ptr<PlayerThreads> &threads() const { return threads_; }
+    // The players' opens from their start until their completion has been dealt with; one whose
+    // completion never comes stays counted.
+    const std::shared_ptr<std::atomic<int>> &opensUnderWay() const { return opens_; }
 
 private:
     bool started_ = false;
     std::shared_ptr<PlayerThreads> threads_ = std::make_shared<PlayerThreads>();
+    std::shared_ptr<std::atomic<int>> opens_ = std::make_shared<std::atomic<int>>(0);
 };
 
 } // namespace tivak

@@ -8,8 +8,10 @@
 # NSIS:
 #   build/windows/Tivak.exe                 the program, needing no DLL but Windows' own
 #   build/windows/tivak-VERSION-setup.exe   the installer, with the demo recordings
-#   build/windows/tivak-*-probe.exe         the tests' probes of the player and of FFmpeg
-#   build/windows/TivakRecorder.exe         the recorder, with the same media libraries
+#   build/windows/tivak-mf-probe.exe        the player on its own, for the tests
+#   build/windows/tivak-prepare-recording.exe
+#                                           the recorder's audio core on its own, for the tests
+#   build/windows/TivakRecorder.exe         the recorder, with the same audio core
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 tools/ensure-packages.sh
@@ -21,20 +23,14 @@ TIVAK_WINDOWS_MEDIA=$(tools/windows/build-media-libs.sh)
 export TIVAK_WINDOWS_QT TIVAK_WINDOWS_MEDIA
 echo "== Windows build, against the Qt in $TIVAK_WINDOWS_QT and the FFmpeg in $TIVAK_WINDOWS_MEDIA"
 cmake --preset windows >/dev/null
-cmake --build --preset windows --target tivak tivak-mf-probe tivak-media-probe
-# The recorder, where the Windows build has the media libraries its audio core needs.
-# grep reads the whole list: one that stopped at the first match would end cmake early, and
-# pipefail would count that as no recorder.
-if cmake --build --preset windows --target help | grep '^tivak-recorder:' >/dev/null; then
-    cmake --build --preset windows --target tivak-recorder
-fi
+cmake --build --preset windows --target tivak tivak-recorder tivak-mf-probe tivak-prepare-recording
 exe=$build/Tivak.exe
 # Windows' own DLLs only: a run time, Qt or FFmpeg DLL left to be found at run time would stop
 # the program.
-for program in "$exe" "$build/tivak-mf-probe.exe" "$build/tivak-media-probe.exe" \
-    "$build/TivakRecorder.exe"; do
-    [[ $program != */TivakRecorder.exe || -f $program ]] || continue
-    foreign=$(x86_64-w64-mingw32-objdump -p "$program" | sed -n 's/^\s*DLL Name: //p' |
+for program in "$exe" "$build/TivakRecorder.exe" "$build/tivak-mf-probe.exe" \
+    "$build/tivak-prepare-recording.exe"; do
+    imports=$(x86_64-w64-mingw32-objdump -p "$program")
+    foreign=$(sed -n 's/^\s*DLL Name: //p' <<<"$imports" |
         grep -i -E '^(lib|qt|av|sw|postproc|ebur128)|gcc|stdc|pthread' || true)
     if [[ -n $foreign ]]; then
         echo "$program needs DLLs that Windows does not have: $foreign" >&2
@@ -64,12 +60,6 @@ mkdir -p "$installer/licences"
     echo '!macroend'
 } >"$installer/clips.nsh"
 
-# The recorder goes in beside the book once it is built for Windows.
-recorder_define=()
-if [[ -f $build/TivakRecorder.exe ]]; then
-    recorder_define=("-DRECORDER_EXE=$PWD/$build/TivakRecorder.exe")
-fi
-
 # The licence texts, with Windows line ends, and which Qt, FFmpeg and libebur128 sources went
 # into the programs.
 source_version() { sed -n "s/^Debian source package $2, version //p" "$1/SOURCE"; }
@@ -95,5 +85,5 @@ setup=$build/tivak-$version-setup.exe
 makensis -V2 -INPUTCHARSET UTF8 \
     "-DVERSION=$version" "-DEXE=$PWD/$exe" "-DCLIPS=$PWD/$installer/clips.nsh" \
     "-DLICENCES=$PWD/$installer/licences" "-DICON=$PWD/assets/application.ico" \
-    "${recorder_define[@]}" "-DOUTFILE=$PWD/$setup" packaging/windows/tivak.nsi
+    "-DRECORDER_EXE=$PWD/$build/TivakRecorder.exe" "-DOUTFILE=$PWD/$setup" packaging/windows/tivak.nsi
 echo "Built $exe ($(stat -c %s "$exe") bytes) and $setup ($(stat -c %s "$setup") bytes)"
