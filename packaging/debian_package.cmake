@@ -1,9 +1,9 @@
 # SPDX-FileCopyrightText: 2026 The tîvak developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-# The Debian packages (cpack --preset package): "tivak", the program with its desktop files, and
+# The Debian packages (cpack --preset package): "tivak", the program with its desktop files,
 # "tivak-demo-recordings", spoken names and an intro tune in the book's data folder, which tivak
-# recommends. Together, "apt-get install ./tivak_*.deb ./tivak-demo-recordings_*.deb" on Debian 12
+# recommends, and "tivak-recorder", with which a family records the names in their own voice. Together, "apt-get install ./tivak_*.deb ./tivak-demo-recordings_*.deb" on Debian 12
 # gives a book that speaks from the menu. The program looks for its recordings in the data folder
 # it was built for, so packages are made from a build installed into /usr (the preset "package").
 set(TIVAK_MAINTAINER "The tîvak developers <developers@tivak.org>")
@@ -24,6 +24,9 @@ configure_file(cpack_project_config.cmake.in cpack_project_config.cmake @ONLY)
 # One package per component; nothing else is installed into them.
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL program demo-recordings)
+if(TARGET tivak-recorder)
+    list(APPEND CPACK_COMPONENTS_ALL recorder)
+endif()
 
 # The book. dpkg-shlibdeps finds the libraries the executable links (Qt 6 Widgets and Gui,
 # GStreamer, the C++ run time). What is loaded at run time has to be named here. Qt's X11 platform
@@ -67,5 +70,22 @@ where the book looks for its recordings.
 .
 To use recordings of your own, remove this package and put yours in that
 folder under the same names.]=])
+
+# The recorder. dpkg-shlibdeps finds Qt Core, FFmpeg's libraries and libebur128; pkexec and polkit's
+# daemon are what asks for an administrator's rights for its helper.
+set(CPACK_DEBIAN_RECORDER_PACKAGE_NAME tivak-recorder)
+set(CPACK_DEBIAN_RECORDER_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_RECORDER_PACKAGE_DEPENDS "pkexec, polkitd")
+set(CPACK_DEBIAN_RECORDER_PACKAGE_RECOMMENDS "tivak")
+set(CPACK_DEBIAN_RECORDER_DESCRIPTION [=[
+records the tîvak picture book's animal names in your own voice
+tîvak recorder keeps a family's own recordings of the 34 clips of the tîvak
+picture book (the intro tune and the name of each of its 33 animals), checks
+where the book finds each clip, and puts the family's set into the book in
+place of the demo recordings, asking for an administrator through pkexec.
+.
+The demo clips are set aside with local dpkg diversions, so that installing,
+upgrading or removing the book's packages never touches the family's
+recordings; taking them out again brings the demo recordings back.]=])
 
 include(CPack)

@@ -2,8 +2,9 @@
 # SPDX-FileCopyrightText: 2026 The tîvak developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-# Checks the two Debian packages made by cpack: what each holds, what it asks apt to install with
-# it, that apt can resolve that on Debian 12, and that lintian finds no fault in them.
+# Checks the three Debian packages made by cpack (the book, its demo recordings and the recorder):
+# what each holds, what it asks apt to install with it, that apt can resolve that on Debian 12,
+# and that lintian finds no fault in them.
 #     check_debian_package.sh <folder of the packages> <tivak-clip-list>
 set -euo pipefail
 folder=$(realpath "$1")
@@ -21,10 +22,11 @@ fail() {
 
 book=$folder/tivak_1.0.0_$arch.deb
 demo=$folder/tivak-demo-recordings_1.0.0_all.deb
-for deb in "$book" "$demo"; do
+recorder=$folder/tivak-recorder_1.0.0_$arch.deb
+for deb in "$book" "$demo" "$recorder"; do
     [[ -f $deb ]] || { echo "FAIL: there is no $deb" >&2; exit 1; }
 done
-others=$(find "$folder" -maxdepth 1 -name '*.deb' ! -path "$book" ! -path "$demo")
+others=$(find "$folder" -maxdepth 1 -name '*.deb' ! -path "$book" ! -path "$demo" ! -path "$recorder")
 [[ -z $others ]] || fail "packages of no use: $others"
 
 # Every file of a package (not the folders), one a line, as "mode path".
@@ -53,10 +55,21 @@ expect_files "$demo" "$clips
 -rw-r--r-- /usr/share/doc/tivak-demo-recordings/copyright
 -rw-r--r-- /usr/share/doc/tivak-demo-recordings/changelog.gz"
 
+recorder_id=org.tivak.recorder
+expect_files "$recorder" "-rwxr-xr-x /usr/bin/tivak-recorder
+-rw-r--r-- /usr/share/applications/$recorder_id.desktop
+-rw-r--r-- /usr/share/metainfo/$recorder_id.metainfo.xml
+-rw-r--r-- /usr/share/icons/hicolor/128x128/apps/$recorder_id.png
+-rw-r--r-- /usr/share/man/man1/tivak-recorder.1.gz
+-rw-r--r-- /usr/share/polkit-1/actions/$recorder_id.policy
+-rw-r--r-- /usr/share/doc/tivak-recorder/copyright
+-rw-r--r-- /usr/share/doc/tivak-recorder/changelog.gz"
+
 field() { dpkg-deb --field "$1" "$2"; }
 names() { field "$1" "$2" | tr -d ' ' | tr ',|' '\n' | sed 's/(.*//' | grep -v '^$' || true; }
 for expected in "$book Package tivak" "$book Version 1.0.0" "$book Architecture $arch" \
-    "$demo Package tivak-demo-recordings" "$demo Version 1.0.0" "$demo Architecture all"; do
+    "$demo Package tivak-demo-recordings" "$demo Version 1.0.0" "$demo Architecture all" \
+    "$recorder Package tivak-recorder" "$recorder Version 1.0.0" "$recorder Architecture $arch"; do
     read -r deb name value <<<"$expected"
     [[ $(field "$deb" "$name") == "$value" ]] ||
         fail "$(basename "$deb"): $name is '$(field "$deb" "$name")', not '$value'"
@@ -73,6 +86,28 @@ done
 grep -qxF tivak-demo-recordings <(names "$book" Recommends) ||
     fail "tivak does not recommend tivak-demo-recordings: $(field "$book" Recommends)"
 [[ -z $(field "$demo" Depends) ]] || fail "tivak-demo-recordings depends on $(field "$demo" Depends)"
+
+# The recorder: Qt Core, FFmpeg and libebur128 (linked), and pkexec with polkit's daemon, which ask
+# for an administrator's rights for its helper.
+for needed in libc6 libstdc++6 libqt6core6 libavformat59 libavcodec59 libavutil57 libebur128-1 \
+    pkexec polkitd; do
+    grep -qxF "$needed" <(names "$recorder" Depends) ||
+        fail "tivak-recorder's Depends lacks $needed: $(field "$recorder" Depends)"
+done
+
+# pkexec runs the helper by the path its polkit actions name, which is where the package puts it.
+dpkg-deb --extract "$recorder" "$scratch/recorder"
+policy=$scratch/recorder/usr/share/polkit-1/actions/$recorder_id.policy
+for action in install-set remove-set; do
+    grep -qF "<action id=\"$recorder_id.$action\">" "$policy" || fail "no polkit action $action"
+    grep -qF -- "<annotate key=\"org.freedesktop.policykit.exec.argv1\">--$action</annotate>" "$policy" ||
+        fail "the polkit action $action runs no --$action"
+done
+[[ $(grep -c '<annotate key="org.freedesktop.policykit.exec.path">/usr/bin/tivak-recorder</annotate>' "$policy") == 2 ]] ||
+    fail "the polkit actions do not run /usr/bin/tivak-recorder"
+if command -v xmllint >/dev/null; then
+    xmllint --noout "$policy" || fail "the polkit actions are not well-formed XML"
+fi
 
 # The packaged book looks for its recordings where the demo package puts them, and carries no
 # debug information.
@@ -92,7 +127,7 @@ if compgen -G "/var/lib/apt/lists/*_Packages*" >/dev/null; then
     : >"$scratch/empty-status"
     apt_options+=(-o "Dir::State::status=$scratch/empty-status")
 fi
-if ! apt-get install "${apt_options[@]}" "$book" "$demo" >"$scratch/apt.log" 2>&1; then
+if ! apt-get install "${apt_options[@]}" "$book" "$demo" "$recorder" >"$scratch/apt.log" 2>&1; then
     cat "$scratch/apt.log" >&2
     fail "apt-get cannot resolve the packages' dependencies"
 fi
@@ -100,7 +135,7 @@ fi
 # Debian's own checks: no error and no warning (pedantic and informational notes are shown).
 if command -v lintian >/dev/null; then
     lintian_status=0
-    lintian --display-info --pedantic --fail-on error,warning "$book" "$demo" >"$scratch/lintian" 2>&1 ||
+    lintian --display-info --pedantic --fail-on error,warning "$book" "$demo" "$recorder" >"$scratch/lintian" 2>&1 ||
         lintian_status=$?
     grep -v '^running with root privileges' "$scratch/lintian" || true
     ((lintian_status == 0)) || fail "lintian finds faults"

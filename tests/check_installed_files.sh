@@ -54,6 +54,24 @@ file --brief "$icon" | grep -q "PNG image data, 128 x 128, 8-bit/color RGBA" ||
 warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' man --warnings -E UTF-8 -l "$stage/usr/share/man/man1/tivak.1.gz" 2>&1 >/dev/null)
 [[ -z $warnings ]] || fail "the manual page has faults: $warnings"
 
+# The recorder, where this build has it: its own desktop entry, icon, manual page and the polkit
+# actions that run its helper by the path it is installed at.
+recorder_desktop=$stage/usr/share/applications/org.tivak.recorder.desktop
+if [[ -f $build/recorder/app/tivak-recorder ]]; then
+    for file in usr/bin/tivak-recorder usr/share/metainfo/org.tivak.recorder.metainfo.xml \
+        usr/share/icons/hicolor/128x128/apps/org.tivak.recorder.png \
+        usr/share/man/man1/tivak-recorder.1.gz usr/share/polkit-1/actions/org.tivak.recorder.policy; do
+        [[ -f $stage/$file ]] || fail "$file is not installed"
+    done
+    desktop-file-validate "$recorder_desktop" || fail "desktop-file-validate rejects the recorder's entry"
+    [[ $(sed -n 's/^Name=//p' "$recorder_desktop") == "tîvak recorder" ]] ||
+        fail "the recorder's entry is named '$(sed -n 's/^Name=//p' "$recorder_desktop")'"
+    [[ -x $stage/usr/bin/$(sed -n 's/^Exec=//p' "$recorder_desktop") ]] ||
+        fail "the recorder's Exec is not an installed program"
+    warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' man --warnings -E UTF-8 -l "$stage/usr/share/man/man1/tivak-recorder.1.gz" 2>&1 >/dev/null)
+    [[ -z $warnings ]] || fail "the recorder's manual page has faults: $warnings"
+fi
+
 # The demo recordings: an intro and 33 clips, each a file that ffprobe reads as MPEG-4 with AAC
 # sound, none of them empty.
 recordings=$stage/usr/share/tivak

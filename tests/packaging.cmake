@@ -77,6 +77,20 @@ target_compile_definitions(package_install_test PRIVATE
 set_tests_properties(package_install_test PROPERTIES FIXTURES_REQUIRED debian_packages
                                                      TIMEOUT 900 SKIP_REGULAR_EXPRESSION "NOT RUN")
 
+# Nothing of a family's lost to the book's packages: the recorder's set put in, the book's
+# packages upgraded, reinstalled and removed, and the set taken out again, in a throw-away root.
+if(TARGET tivak-recorder)
+    tivak_add_test(recorder_package_test SOURCES recorder_package_test.cpp
+        LIBRARIES tivak_sound_test_support tivak_content)
+    target_compile_definitions(recorder_package_test PRIVATE
+        TIVAK_PACKAGE_FOLDER="${package_build}/packages"
+        TIVAK_THROWAWAY_ROOT_SCRIPT="${CMAKE_CURRENT_SOURCE_DIR}/throwaway_root.sh")
+    set_tests_properties(recorder_package_test PROPERTIES FIXTURES_REQUIRED debian_packages
+                                                          TIMEOUT 1800 SKIP_REGULAR_EXPRESSION "NOT RUN")
+    # Each step runs apt in the root, which downloads what a fresh machine lacks the first time.
+    set_property(TEST recorder_package_test APPEND PROPERTY ENVIRONMENT QTEST_FUNCTION_TIMEOUT=900000)
+endif()
+
 set_tests_properties(installed_files_test debian_packages_made debian_package_test
                      PROPERTIES SKIP_RETURN_CODE 77)
 

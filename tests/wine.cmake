@@ -31,3 +31,14 @@ if(TARGET tivak-prepare-recording)
         TIVAK_PREPARE_RECORDING="$<TARGET_FILE:tivak-prepare-recording>")
     set_tests_properties(wine_recording_test PROPERTIES TIMEOUT 600 SKIP_REGULAR_EXPRESSION "NOT RUN")
 endif()
+
+# The installer and uninstaller beside a family's own recordings.
+tivak_add_test(wine_installer_test
+    SOURCES wine_installer_test.cpp support/wine_prefix.cpp support/wine_prefix.h
+    LIBRARIES tivak_content tivak_sound_test_support)
+target_compile_definitions(wine_installer_test PRIVATE
+    TIVAK_WINDOWS_INSTALLER="${PROJECT_SOURCE_DIR}/build/windows/tivak-${PROJECT_VERSION}-setup.exe"
+    TIVAK_WINDOWS_RECORDER="${PROJECT_SOURCE_DIR}/build/windows/TivakRecorder.exe")
+set_tests_properties(wine_installer_test PROPERTIES TIMEOUT 900 SKIP_REGULAR_EXPRESSION "NOT RUN")
+# Wine installs and uninstalls the book four times, each a minute or more on a busy machine.
+set_property(TEST wine_installer_test APPEND PROPERTY ENVIRONMENT QTEST_FUNCTION_TIMEOUT=800000)

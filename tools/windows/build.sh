@@ -11,6 +11,7 @@
 #   build/windows/tivak-mf-probe.exe        the player on its own, for the tests
 #   build/windows/tivak-prepare-recording.exe
 #                                           the recorder's audio core on its own, for the tests
+#   build/windows/TivakRecorder.exe         the recorder, with the same audio core
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 tools/ensure-packages.sh
@@ -22,11 +23,12 @@ TIVAK_WINDOWS_MEDIA=$(tools/windows/build-media-libs.sh)
 export TIVAK_WINDOWS_QT TIVAK_WINDOWS_MEDIA
 echo "== Windows build, against the Qt in $TIVAK_WINDOWS_QT and the FFmpeg in $TIVAK_WINDOWS_MEDIA"
 cmake --preset windows >/dev/null
-cmake --build --preset windows --target tivak tivak-mf-probe tivak-prepare-recording
+cmake --build --preset windows --target tivak tivak-recorder tivak-mf-probe tivak-prepare-recording
 exe=$build/Tivak.exe
 # Windows' own DLLs only: a run time, Qt or FFmpeg DLL left to be found at run time would stop
 # the program.
-for program in "$exe" "$build/tivak-mf-probe.exe" "$build/tivak-prepare-recording.exe"; do
+for program in "$exe" "$build/TivakRecorder.exe" "$build/tivak-mf-probe.exe" \
+    "$build/tivak-prepare-recording.exe"; do
     imports=$(x86_64-w64-mingw32-objdump -p "$program")
     foreign=$(sed -n 's/^\s*DLL Name: //p' <<<"$imports" |
         grep -i -E '^(lib|qt|av|sw|postproc|ebur128)|gcc|stdc|pthread' || true)
@@ -45,14 +47,16 @@ clips=build/default/tools/demo/recordings
 installer=$build/installer
 rm -rf "$installer"
 mkdir -p "$installer/licences"
+# Each clip through the installer's own macros, which write a demo clip only where its name is free
+# and take away only what they wrote.
 {
     echo '!macro InstallClips'
     build/default/tools/sound/tivak-clip-list | cut -f1 |
-        while read -r clip; do echo "    File \"$PWD/$clips/$clip\""; done
+        while read -r clip; do echo "    !insertmacro DemoClip \"$clip\" \"$PWD/$clips/$clip\""; done
     echo '!macroend'
     echo '!macro RemoveClips'
     build/default/tools/sound/tivak-clip-list | cut -f1 |
-        while read -r clip; do echo "    Delete \"\$INSTDIR\\$clip\""; done
+        while read -r clip; do echo "    !insertmacro RemoveDemoClip \"$clip\""; done
     echo '!macroend'
 } >"$installer/clips.nsh"
 
@@ -81,5 +85,5 @@ setup=$build/tivak-$version-setup.exe
 makensis -V2 -INPUTCHARSET UTF8 \
     "-DVERSION=$version" "-DEXE=$PWD/$exe" "-DCLIPS=$PWD/$installer/clips.nsh" \
     "-DLICENCES=$PWD/$installer/licences" "-DICON=$PWD/assets/application.ico" \
-    "-DOUTFILE=$PWD/$setup" packaging/windows/tivak.nsi
+    "-DRECORDER_EXE=$PWD/$build/TivakRecorder.exe" "-DOUTFILE=$PWD/$setup" packaging/windows/tivak.nsi
 echo "Built $exe ($(stat -c %s "$exe") bytes) and $setup ($(stat -c %s "$setup") bytes)"
