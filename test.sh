@@ -20,9 +20,13 @@ if [[ -n ${TIVAK_SKIP_WINDOWS:-} ]]; then
     echo "!!! TIVAK_SKIP_WINDOWS is set: the Windows build and its Wine tests are SKIPPED !!!" >&2
 else
     # A first build's path, from an empty cache up to compiling, whatever this machine has cached:
-    # a machine that never built the Windows Qt must not be the first to find it broken.
+    # a machine that never built the Windows libraries must not be the first to find it broken.
+    first_build() {
+        TIVAK_CACHE=$1 tools/windows/build-qt.sh --prepare-only &&
+            TIVAK_CACHE=$1 tools/windows/build-media-libs.sh --prepare-only
+    }
     first_build_cache=$(mktemp -d)
-    stage "windows: first build" env TIVAK_CACHE="$first_build_cache" tools/windows/build-qt.sh --prepare-only
+    stage "windows: first build" first_build "$first_build_cache"
     rm -rf "$first_build_cache"
     stage_progress "windows: build" tools/windows/build.sh
     # The Wine tests fail rather than skip when the Windows book is missing.

@@ -18,3 +18,12 @@ tivak_add_test(wine_player_test
 target_compile_definitions(wine_player_test PRIVATE
     TIVAK_MF_PROBE="${PROJECT_SOURCE_DIR}/build/windows/tivak-mf-probe.exe")
 set_tests_properties(wine_player_test PROPERTIES TIMEOUT 300 SKIP_REGULAR_EXPRESSION "NOT RUN")
+
+# FFmpeg and libebur128 as the Windows programs are linked with them, under Wine: tivak-media-probe
+# from the same build reads, measures and writes sound files there.
+tivak_add_test(wine_media_test
+    SOURCES wine_media_test.cpp support/wine_prefix.cpp support/wine_prefix.h
+    LIBRARIES tivak_sound_test_support)
+target_compile_definitions(wine_media_test PRIVATE
+    TIVAK_MEDIA_PROBE="${PROJECT_SOURCE_DIR}/build/windows/tivak-media-probe.exe")
+set_tests_properties(wine_media_test PROPERTIES TIMEOUT 600 SKIP_REGULAR_EXPRESSION "NOT RUN")

@@ -12,6 +12,7 @@ namespace tivak::test {
 // process (a mount namespace, which needs root): the given folder as its /mnt, where it looks for
 // the drives of a Windows installation, and an empty data folder in place of the book's own, so
 // that no recording installed on this machine is heard.
-QStringList withOwnInstallFolders(const QString &mountFolder, const QString &program);
+QStringList withOwnInstallFolders(const QString &mountFolder, const QString &program,
+                                  const QStringList &arguments = {});
 
 } // namespace tivak::test

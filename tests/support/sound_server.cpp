@@ -75,6 +75,14 @@ SoundServer::~SoundServer()
     stop();
 }
 
+QProcessEnvironment SoundServer::clientEnvironment() const
+{
+    QProcessEnvironment environment = environment_;
+    for (const char *variable : {"PULSE_SERVER", "PULSE_CLIENTCONFIG"})
+        environment.insert(variable, qEnvironmentVariable(variable));
+    return environment;
+}
+
 QString SoundServer::kind()
 {
     return isPipeWire() ? QStringLiteral("PipeWire") : QStringLiteral("PulseAudio");

@@ -75,6 +75,9 @@ public:
     // time; whether it fell silent.
     bool waitForSilence(int timeoutMs);
 
+    // The environment in which the server's own clients (pacat, pw-cat) reach it.
+    QProcessEnvironment clientEnvironment() const;
+
     // The volume of every playback stream but the server's own helpers, in percent.
     std::vector<int> streamVolumes() const;
 

@@ -72,7 +72,7 @@ bool BenchStage::removeIntro() const
 }
 
 void BenchStage::launch(QProcess &process, const QString &program,
-                        const QProcessEnvironment &also) const
+                        const QProcessEnvironment &also, const QStringList &arguments) const
 {
     QProcessEnvironment environment = desktop_->environment();
     for (const QString &name : also.keys())
@@ -80,7 +80,7 @@ void BenchStage::launch(QProcess &process, const QString &program,
     environment.insert("XDG_RUNTIME_DIR", runtime_.path()); // Qt wants one, private to its user
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start("unshare", test::withOwnInstallFolders(mount_.path(), program));
+    process.start("unshare", test::withOwnInstallFolders(mount_.path(), program, arguments));
     process.waitForStarted();
 }
 

@@ -53,8 +53,8 @@ public:
     // (no recording installed on this machine is heard). Every program is started the same way,
     // so that what surrounds the start costs each of them the same.
     // Variables given in addition are set in its environment too.
-    void launch(QProcess &process, const QString &program,
-                const QProcessEnvironment &also = {}) const;
+    void launch(QProcess &process, const QString &program, const QProcessEnvironment &also = {},
+                const QStringList &arguments = {}) const;
 
     // The sound server's output is kept running at a 5 ms pace by a stream of silence, as when
     // another program is playing sound at low latency. Letting it idle ends that stream, so that

@@ -2,8 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // How long the book takes from the start of its process to its start screen painted in full,
-// against the smallest Qt Widgets program that shows a picture maximised, and how long until its
-// intro is heard. Both programs are started the same way on a private display, in turn, and
+// against the least a Qt Widgets program needs to show the same (the start picture, a menu bar
+// with two items, a button with a glyph and a caption, maximised), and how long until its intro
+// is heard. Both programs are started the same way on a private display, in turn, and
 // watched from outside: the paint counts when the rows of the screen that cross the window show
 // what they show once the window has settled; the intro counts when its tone reaches the private
 // sound server's output, recorded from its monitor (nothing else playing on it, as on a desktop
@@ -47,6 +48,7 @@ struct Contender
 {
     std::string label;
     QString program;
+    QStringList arguments;
     QString window; // its window's role or title
     bool playsIntro = false;
     bool coldRegistry = false;
@@ -106,7 +108,7 @@ public:
     bool learnSettledLook(Contender &contender)
     {
         QProcess process;
-        stage_.launch(process, contender.program);
+        stage_.launch(process, contender.program, {}, contender.arguments);
         const bool shown =
             stage_.desktop().waitForWindow(contender.window, startTimeoutMs).has_value();
         for (int attempt = 0; shown && attempt < 5 && contender.settled.empty(); ++attempt) {
@@ -130,7 +132,8 @@ public:
         QProcess process;
         const Clock::time_point start = Clock::now();
         stage_.launch(process, contender.program,
-                      contender.coldRegistry ? registry.environment() : QProcessEnvironment());
+                      contender.coldRegistry ? registry.environment() : QProcessEnvironment(),
+                      contender.arguments);
         const bool painted = watchPaint(contender, start);
         if (painted && contender.playsIntro)
             listenForIntro(contender, start);
@@ -226,7 +229,7 @@ void score(Scorecard &card, const Contender &book, double referenceMs, const std
         card.notMeasured("start: first paint" + suffix, "never painted");
         return;
     }
-    card.ratioAtMost("start: first paint / bare Qt window" + suffix,
+    card.ratioAtMost("start: first paint / bare Qt start screen" + suffix,
                      summarise(book.paintedMs).median, referenceMs, 1.3, "ms");
     const double introMs = summarise(book.introMs).median;
     if (book.coldRegistry)
@@ -242,12 +245,12 @@ int measureAll(const BenchStage &stage)
     if (!coldStart.canWatch())
         return failed(name, "cannot read the virtual screen");
     std::vector<Contender> contenders;
-    contenders.push_back(
-        {"bare Qt window (picture)", MINIMAL_WINDOW_EXECUTABLE, "minimal window", false, false});
-    contenders.push_back({"tivak start screen", TIVAK_EXECUTABLE, "Form9", true, false});
+    contenders.push_back({"bare Qt start screen", MINIMAL_WINDOW_EXECUTABLE,
+                          {QStringLiteral("--start-screen")}, "minimal window", false, false});
+    contenders.push_back({"tivak start screen", TIVAK_EXECUTABLE, {}, "Form9", true, false});
     for (const QString &build : QCoreApplication::arguments().mid(1))
         contenders.push_back(
-            {QFileInfo(build).absolutePath().toStdString(), build, "Form9", true, false});
+            {QFileInfo(build).absolutePath().toStdString(), build, {}, "Form9", true, false});
     for (Contender &contender : contenders) {
         if (!coldStart.learnSettledLook(contender))
             return failed(name, QStringLiteral("%1 never settled on screen")

@@ -4,12 +4,14 @@
 // Other children's programs measured the way the book is, so that its figures can be set beside
 // theirs: each program, the book and the bare Qt window are started on a private display with a
 // private sound server, in turn with the bare Qt window, and watched from outside. Figures: when
-// the screen first changes, when it first holds still for a second (the program drawn and ready to
-// use, unless it animates without pause), its resident and proportional memory after a minute, and
-// its processor time over the twenty seconds after that. Nothing here is a goal: the figures are
+// the screen first changes; when it is painted, that is when as much of the watched rows differs
+// from the empty screen as will a while later, which holds for programs that animate without
+// pause as well; when it first holds still for a second, for those that ever do; the resident and
+// proportional memory of the program and every process it started, after a minute; and their
+// processor time over the twenty seconds after that. Nothing here is a goal: the figures are
 // printed for comparison.
 //
-//   peers_benchmark LABEL=PROGRAM ...   (for example GCompris=/usr/games/gcompris-qt)
+//   peers_benchmark LABEL=PROGRAM ...   (for example GCompris=gcompris-qt, found on the PATH)
 #include "bench_stage.h"
 #include "child_process.h"
 #include "process_status.h"
@@ -19,6 +21,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QStandardPaths>
 #include <QThread>
 #include <chrono>
 #include <cstdio>
@@ -35,6 +38,8 @@ constexpr int runs = 3;
 constexpr int screenHeight = 1080;
 constexpr int stillMs = 1000; // how long the screen holds still when the program is ready
 constexpr int readyTimeoutMs = 30000;
+// A program is painted once this share of what it will cover of the watched rows is drawn.
+constexpr double paintedShare = 0.95;
 constexpr int restMs = 60000; // memory is read after a minute
 constexpr int idleMs = 20000;
 constexpr char name[] = "peers benchmark";
@@ -43,8 +48,10 @@ struct Peer
 {
     std::string label;
     QString program;
-    std::vector<double> firstChangeMs{}, stillMs{}, residentMiB{}, proportionalMiB{}, idlePercent{};
+    std::vector<double> firstChangeMs{}, paintedMs{}, stillMs{}, residentMiB{}, proportionalMiB{},
+        idlePercent{};
     int neverStill = 0;
+    int gone = 0; // starts after which the program was no longer running to be measured
 };
 
 double msSince(Clock::time_point start)
@@ -75,10 +82,12 @@ public:
         watchStart(peer, start);
         QThread::msleep(std::max(0, restMs - int(msSince(start))));
         const auto pid = pid_t(process.processId());
-        const std::optional<ProcessStatus> rested = processStatus(pid);
+        const std::optional<ProcessStatus> rested = processTreeStatus(pid);
         QThread::msleep(idleMs);
-        const std::optional<ProcessStatus> later = processStatus(pid);
-        if (rested && later) {
+        const std::optional<ProcessStatus> later = processTreeStatus(pid);
+        if (!rested || !later) {
+            ++peer.gone;
+        } else {
             peer.residentMiB.push_back(rested->residentMiB);
             peer.proportionalMiB.push_back(rested->proportionalMiB);
             peer.idlePercent.push_back(100.0 * (later->cpuSeconds - rested->cpuSeconds) * 1000 /
@@ -89,30 +98,58 @@ public:
     }
 
 private:
-    // The first change of the watched rows, then the first stretch in which they hold still.
+    // The first change of the watched rows; the first stretch in which they hold still, if one
+    // comes; and when they were first covered as fully as they are at the end of the watch.
     void watchStart(Peer &peer, Clock::time_point start) const
     {
-        std::optional<double> firstChange;
+        std::optional<double> firstChange, still;
+        std::vector<std::pair<double, double>> coverage; // ms since the start, share covered
         ScreenRows::Pixels last = empty_;
         Clock::time_point lastChange = start;
         const QDeadlineTimer deadline(readyTimeoutMs);
-        while (!deadline.hasExpired()) {
+        while (!deadline.hasExpired() && !still) {
             const ScreenRows::Pixels now = rows_.capture();
             if (now != last) {
                 firstChange = firstChange.value_or(msSince(start));
                 last = now;
                 lastChange = Clock::now();
+                coverage.emplace_back(msSince(start), covered(now));
             } else if (firstChange && msSince(lastChange) >= stillMs) {
-                peer.firstChangeMs.push_back(*firstChange);
-                peer.stillMs.push_back(
-                    std::chrono::duration<double, std::milli>(lastChange - start).count());
-                return;
+                still = std::chrono::duration<double, std::milli>(lastChange - start).count();
             }
             QThread::usleep(1500);
         }
-        ++peer.neverStill;
         if (firstChange)
             peer.firstChangeMs.push_back(*firstChange);
+        if (still)
+            peer.stillMs.push_back(*still);
+        else
+            ++peer.neverStill;
+        if (const std::optional<double> painted = paintedAt(coverage))
+            peer.paintedMs.push_back(*painted);
+    }
+
+    // The share of the watched rows that differs from the empty screen.
+    double covered(const ScreenRows::Pixels &now) const
+    {
+        if (now.size() != empty_.size() || now.empty())
+            return 0.0;
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < now.size(); ++i)
+            differing += now[i] != empty_[i];
+        return double(differing) / double(now.size());
+    }
+
+    static std::optional<double> paintedAt(const std::vector<std::pair<double, double>> &coverage)
+    {
+        if (coverage.empty() || coverage.back().second <= 0.0)
+            return std::nullopt;
+        const double full = coverage.back().second;
+        for (const auto &[ms, share] : coverage) {
+            if (share >= paintedShare * full)
+                return ms;
+        }
+        return std::nullopt;
     }
 
     const BenchStage &stage_;
@@ -121,22 +158,35 @@ private:
     ScreenRows::Pixels empty_;
 };
 
+std::string figure(const std::vector<double> &values, const char *format)
+{
+    if (values.empty())
+        return "-";
+    char text[32];
+    std::snprintf(text, sizeof text, format, summarise(values).median);
+    return text;
+}
+
 void printTable(const std::vector<Peer> &peers)
 {
-    std::printf("Peers: start to the screen's first change and to the screen first still for %d "
-                "ms;\nmemory after %d s and processor time over the next %d s (median of %d "
-                "runs)\n",
-                stillMs, restMs / 1000, idleMs / 1000, runs);
-    std::printf("%-26s %10s %10s %9s %9s %9s %7s\n", "program", "first ms", "still ms", "RSS MiB",
-                "PSS MiB", "idle CPU", "moving");
+    std::printf("Peers: start to the screen's first change, to the program painted (%.0f %% of what it\n"
+                "covers of the watched rows drawn) and to the screen first still for %d ms; memory\n"
+                "of the program and its children after %d s and their processor time over the next\n"
+                "%d s (median of %d runs)\n",
+                paintedShare * 100, stillMs, restMs / 1000, idleMs / 1000, runs);
+    std::printf("%-26s %9s %9s %9s %9s %9s %9s %7s %5s\n", "program", "first ms", "painted",
+                "still ms", "RSS MiB", "PSS MiB", "idle CPU", "moving", "gone");
     for (const Peer &peer : peers) {
-        std::printf("%-26s %10.0f %10.0f %9.1f %9.1f %8.2f%% %7d\n", peer.label.c_str(),
-                    summarise(peer.firstChangeMs).median, summarise(peer.stillMs).median,
-                    summarise(peer.residentMiB).median, summarise(peer.proportionalMiB).median,
-                    summarise(peer.idlePercent).median, peer.neverStill);
+        std::printf("%-26s %9s %9s %9s %9s %9s %9s %7d %5d\n", peer.label.c_str(),
+                    figure(peer.firstChangeMs, "%.0f").c_str(),
+                    figure(peer.paintedMs, "%.0f").c_str(), figure(peer.stillMs, "%.0f").c_str(),
+                    figure(peer.residentMiB, "%.1f").c_str(),
+                    figure(peer.proportionalMiB, "%.1f").c_str(),
+                    figure(peer.idlePercent, "%.2f%%").c_str(), peer.neverStill, peer.gone);
     }
-    std::printf("\"moving\": starts in which the screen never held still within %d s (the "
-                "program animates)\n",
+    std::printf("\"moving\": starts in which the screen never held still within %d s (the program\n"
+                "animates); \"gone\": starts after which the program had ended before its memory\n"
+                "was read\n",
                 readyTimeoutMs / 1000);
 }
 
@@ -156,7 +206,10 @@ int main(int argc, char *argv[])
         for (const QString &argument : QCoreApplication::arguments().mid(1)) {
             if (!argument.contains('='))
                 return failed(name, "each program is given as LABEL=PROGRAM");
-            peers.push_back({argument.section('=', 0, 0).toStdString(), argument.section('=', 1)});
+            const QString program = QStandardPaths::findExecutable(argument.section('=', 1));
+            if (program.isEmpty())
+                return failed(name, argument.section('=', 1) + " is not installed");
+            peers.push_back({argument.section('=', 0, 0).toStdString(), program});
         }
         PeerRun run(stage);
         if (!run.canWatch())

@@ -3,10 +3,13 @@
 
 #include "process_status.h"
 
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace tivak::bench {
 
@@ -66,7 +69,55 @@ bool readProcessorTime(pid_t pid, ProcessStatus &figures)
     return true;
 }
 
+// The parent of every running process.
+std::multimap<pid_t, pid_t> childrenByParent()
+{
+    std::multimap<pid_t, pid_t> children;
+    std::error_code error;
+    for (const auto &entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        const auto nameEnd = line.rfind(')');
+        if (nameEnd == std::string::npos)
+            continue;
+        std::istringstream fields(line.substr(nameEnd + 1));
+        std::string state;
+        pid_t parent = 0;
+        if (fields >> state >> parent)
+            children.emplace(parent, pid_t(std::stoi(name)));
+    }
+    return children;
+}
+
 } // namespace
+
+std::optional<ProcessStatus> processTreeStatus(pid_t pid)
+{
+    std::optional<ProcessStatus> total = processStatus(pid);
+    if (!total)
+        return std::nullopt;
+    const std::multimap<pid_t, pid_t> children = childrenByParent();
+    std::vector<pid_t> waiting;
+    for (auto [child, end] = children.equal_range(pid); child != end; ++child)
+        waiting.push_back(child->second);
+    while (!waiting.empty()) {
+        const pid_t next = waiting.back();
+        waiting.pop_back();
+        if (const std::optional<ProcessStatus> one = processStatus(next)) {
+            total->residentMiB += one->residentMiB;
+            total->proportionalMiB += one->proportionalMiB;
+            total->threads += one->threads;
+            total->cpuSeconds += one->cpuSeconds;
+        }
+        for (auto [child, end] = children.equal_range(next); child != end; ++child)
+            waiting.push_back(child->second);
+    }
+    return total;
+}
 
 std::optional<ProcessStatus> processStatus(pid_t pid)
 {

@@ -24,5 +24,8 @@ struct ProcessStatus
 // The status of the process with that id, or of this process when the id is 0; none when the
 // process is gone.
 std::optional<ProcessStatus> processStatus(pid_t pid = 0);
+// The same, summed over the process and every process it started that still runs (a program may
+// do its work in a child); none when the process itself is gone.
+std::optional<ProcessStatus> processTreeStatus(pid_t pid);
 
 } // namespace tivak::bench

@@ -22,12 +22,15 @@ if [ "${1:-}" = --peers ]; then
 fi
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 build_dir=${1:-"$source_dir/build/bench"}
-benchmarks="cold_start_benchmark speaker_latency_benchmark page_turn_benchmark memory_benchmark
-soak_benchmark"
+# A benchmark@pipewire runs on PipeWire instead of PulseAudio.
+benchmarks="cold_start_benchmark speaker_latency_benchmark speaker_latency_benchmark@pipewire
+page_turn_benchmark memory_benchmark soak_benchmark recorder_audio_benchmark"
+targets="cold_start_benchmark speaker_latency_benchmark page_turn_benchmark memory_benchmark
+soak_benchmark recorder_audio_benchmark peers_benchmark"
 
 cmake -S "$source_dir" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 # shellcheck disable=SC2086 # one target a word
-cmake --build "$build_dir" -j2 --target $benchmarks peers_benchmark
+cmake --build "$build_dir" -j2 --target $targets
 
 TIVAK_BENCH_TABLE=$(mktemp)
 export TIVAK_BENCH_TABLE
@@ -38,7 +41,10 @@ for benchmark in $benchmarks; do
     echo
     echo "== $benchmark"
     rows_before=$(wc -l <"$TIVAK_BENCH_TABLE")
-    "$build_dir/tools/bench/$benchmark" || status=1
+    case $benchmark in
+    *@pipewire) TIVAK_TEST_SOUND_SERVER=pipewire "$build_dir/tools/bench/${benchmark%@*}" || status=1 ;;
+    *) "$build_dir/tools/bench/$benchmark" || status=1 ;;
+    esac
     # One that stopped before its table says why above; it counts as a missed goal.
     if [ "$(wc -l <"$TIVAK_BENCH_TABLE")" = "$rows_before" ]; then
         printf '%s\tdid not finish\t\t\t\tMISSED\n' "$benchmark" >>"$TIVAK_BENCH_TABLE"
@@ -58,7 +64,8 @@ if [ $peers = yes ]; then
     echo
     echo "== peers_benchmark"
     apt-get update -qq && apt-get install -y -qq gcompris-qt blinken tuxpaint >/dev/null
-    "$build_dir/tools/bench/peers_benchmark" GCompris=/usr/games/gcompris-qt \
-        Blinken=/usr/games/blinken "Tux Paint=/usr/games/tuxpaint" || status=1
+    # Found by name wherever Debian puts them (/usr/games or /usr/bin).
+    PATH=$PATH:/usr/games "$build_dir/tools/bench/peers_benchmark" GCompris=gcompris-qt \
+        Blinken=blinken "Tux Paint=tuxpaint" || status=1
 fi
 exit $status

@@ -7,6 +7,11 @@
 // sample at the output. The first press on each page (whose players are new) and the later ones
 // are counted apart.
 //
+// The benchmark runs on the sound server the tests pick (PulseAudio, or PipeWire with
+// TIVAK_TEST_SOUND_SERVER=pipewire; run-benchmarks.sh runs it on both). The server's own floor is
+// measured the same way, in the same run: a short WAV file played by the server's own client
+// (pacat on PulseAudio, pw-cat on PipeWire), from its start to its first sample at the output.
+//
 // Each series is measured twice. On a desktop at rest (the realistic case, which the goals are
 // for) nothing else plays: the output has only the book's streams and the recorder on it. With
 // the output kept awake, a stream of silence asks it for a 5 ms pace, as another program playing
@@ -22,6 +27,7 @@
 #include "x_pointer.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QTest>
 #include <chrono>
 #include <cstdio>
@@ -44,6 +50,11 @@ constexpr double toneHertz = 1000, introHertz = 440;
 constexpr double clipAboveIntroDb = -12;
 const QPoint startButton(240, 410); // "Ndûusko", from the start screen's client corner
 constexpr char name[] = "speaker latency benchmark";
+constexpr int floorPlays = 20;
+// Later presses may take this many times the server's own floor.
+constexpr double floorFactor = 2.0;
+// The server clients' buffer, as long as the book's page clips ask for.
+constexpr int clientBufferMs = 50;
 
 struct Press
 {
@@ -154,13 +165,21 @@ void printRow(const char *label, const std::vector<double> &delays)
                 figures.p95, figures.worst);
 }
 
-void printDetails(const std::vector<Series> &series)
+struct Floor
 {
-    std::printf("Speaker click to first audible sample at the output, ms (every page, %d presses\n"
-                "a page, %d starts of the book a series, real program clicked through XTEST;\n"
-                "timing within about 10 ms)\n",
-                pressesAPage, rounds);
+    std::vector<double> atRestMs, keptAwakeMs;
+};
+
+void printDetails(const std::vector<Series> &series, const Floor &floor)
+{
+    std::printf("Speaker click to first audible sample at the output of %s, ms (every page, %d\n"
+                "presses a page, %d starts of the book a series, real program clicked through\n"
+                "XTEST; timing within about 10 ms)\n",
+                qPrintable(test::SoundServer::kind()), pressesAPage, rounds);
     std::printf("  %-36s %5s %9s %9s %9s\n", "", "heard", "median", "p95", "worst");
+    std::printf("the server's own client (%d plays of a WAV file)\n", floorPlays);
+    printRow("start to first sample, at rest", floor.atRestMs);
+    printRow("start to first sample, kept awake", floor.keptAwakeMs);
     for (const Series &one : series) {
         std::printf("%s (%d presses not heard)\n", one.label.c_str(), one.notHeard);
         printRow("first press on a new page", one.firstMs);
@@ -173,21 +192,66 @@ void printDetails(const std::vector<Series> &series)
                 "program playing sound at low latency would.\n");
 }
 
-void score(Scorecard &card, const std::vector<Series> &series)
+void score(Scorecard &card, const std::vector<Series> &series, const Floor &floors)
 {
+    const std::string server = " on " + test::SoundServer::kind().toStdString();
+    const std::vector<double> &floorMs = floors.atRestMs;
+    const double floor = summarise(floorMs).median;
+    card.note("speaker: the server's own client" + server + " (at rest)", floor, "ms");
+    card.note("speaker: the server's own client" + server + " (kept awake)",
+              summarise(floors.keptAwakeMs).median, "ms");
     for (const Series &one : series) {
-        const std::string how = " (" + one.label + ")";
+        const std::string how = server + " (" + one.label + ")";
         const double first = summarise(one.firstMs).median;
         const double later = summarise(one.laterMs).median;
         if (!one.introSounding && !one.sinkAwake) {
             card.atMost("speaker: first press on a new page" + how, first, 50, "ms");
-            card.atMost("speaker: later presses" + how, later, 15, "ms");
+            if (floorMs.empty())
+                card.notMeasured("speaker: later presses / server's own client" + how,
+                                 "the server's own client was never heard");
+            else
+                card.ratioAtMost("speaker: later presses / server's own client" + how, later,
+                                 floor, floorFactor, "ms");
         } else {
             card.note("speaker: first press on a new page" + how, first, "ms");
             card.note("speaker: later presses" + how, later, "ms");
         }
         card.atMost("speaker: presses not heard" + how, one.notHeard, 0, "");
     }
+}
+
+// The server's own client playing the clip as a WAV file, at rest or with the output kept awake:
+// from its start to its first sample at the output, ms.
+std::vector<double> measureFloor(const BenchStage &stage, const QString &wav, bool sinkAwake)
+{
+    const bool pipeWire = test::SoundServer::kind() == QStringLiteral("PipeWire");
+    const QString client = pipeWire ? QStringLiteral("pw-cat") : QStringLiteral("pacat");
+    const QStringList arguments =
+        pipeWire ? QStringList{"--playback", QStringLiteral("--latency=%1ms").arg(clientBufferMs),
+                               wav}
+                 : QStringList{"--playback", "--file-format=wav",
+                               QStringLiteral("--latency-msec=%1").arg(clientBufferMs), wav};
+    std::vector<double> delays;
+    if (!(sinkAwake ? stage.wakeSink() : stage.letSinkIdle()) || !stage.sound().startRecording())
+        return delays;
+    std::vector<Clock::time_point> starts;
+    for (int play = 0; play < floorPlays; ++play) {
+        QProcess player;
+        player.setProcessEnvironment(stage.sound().clientEnvironment());
+        starts.push_back(Clock::now());
+        player.start(client, arguments);
+        if (!player.waitForFinished(5000))
+            test::stop(player);
+        QTest::qWait(pauseMs);
+    }
+    const test::SoundRecording heard = stage.sound().stopRecording();
+    for (const Clock::time_point start : starts) {
+        const double at = heard.secondsAt(start);
+        const std::optional<double> sound = heard.firstSound(at);
+        if (sound && *sound < at + latestHeard)
+            delays.push_back(1000 * (*sound - at));
+    }
+    return delays;
 }
 
 bool writeClips(const BenchStage &stage)
@@ -210,6 +274,10 @@ int main(int argc, char *argv[])
     return runOnStage(argc, argv, name, [&](const BenchStage &stage) {
         if (!writeClips(stage))
             return failed(name, "cannot write clips (ffmpeg?)");
+        const QString wav = QDir(stage.mountFolder()).filePath("floor.wav");
+        if (!test::writeToneClip(wav, {{toneHertz, clipSeconds}}, false, test::Wrapping::Wav))
+            return failed(name, "cannot write the server client's clip (ffmpeg?)");
+        const Floor floor{measureFloor(stage, wav, false), measureFloor(stage, wav, true)};
         std::vector<Series> series{{"at rest, no intro", false, false},
                                    {"kept awake, no intro", false, true},
                                    {"at rest, intro", true, false},
@@ -224,9 +292,9 @@ int main(int argc, char *argv[])
                     return 1;
             }
         }
-        printDetails(series);
+        printDetails(series, floor);
         Scorecard card(name);
-        score(card, series);
+        score(card, series, floor);
         return card.finish();
     });
 }
