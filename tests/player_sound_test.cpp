@@ -126,7 +126,7 @@ private slots:
         QVERIFY(writeClip(thirdFolder, "3.2.m4a", {{higher, 0.6}}));
         QVERIFY(writeClip(firstFolder, "3.4.M4A", {{middle, 0.6}}));
         // A short high mark at the start tells each start of the clip from its continuation.
-        QVERIFY(writeClip(thirdFolder, "3.3.m4a", {{high, 0.1}, {low, 2.4}}));
+        QVERIFY(writeClip(thirdFolder, "3.3.m4a", {{high, 0.1}, {low, 2.9}}));
         QVERIFY(writeClip(thirdFolder, "4.1.m4a", {{low, 3.0}}));
         QVERIFY(writeClip(thirdFolder, "4.2.m4a", {{higher, 3.0}}));
         QVERIFY(writeClip(thirdFolder, "6.2.m4a", markedClip));
@@ -202,14 +202,14 @@ private slots:
         }
     }
 
-    // Presses come 1.5 s apart, well within the clip (2.5 s), so that each one cuts the play
-    // before short and starts it again. A press is heard when the clip's start mark follows it
-    // before the next press: up to 1.2 s late, which a loaded machine may make it. A press that
-    // did not start the clip over leaves the play before sounding on, with no mark until the next
-    // press.
+    // Presses come 2 s apart, well within the clip (3 s), so that each one cuts the play before
+    // short and starts it again. A press is heard when the clip's start mark follows it up to
+    // 1.2 s late, which a loaded machine may make it. A press that did not start the clip over
+    // leaves the play before sounding on, with no mark until the next press: even where the
+    // recording loses some of the sound under load, that mark comes well over 1.2 s on.
     void pressingAgainRestartsTheClip()
     {
-        constexpr int pressCount = 20, pressMs = 1500;
+        constexpr int pressCount = 20, pressMs = 2000;
         constexpr double early = 0.05, late = 1.2;
         auto trio = makeTrio(PageProfile);
         QVERIFY(server_.startRecording());
