@@ -178,7 +178,8 @@ bool serverHas(const DesktopSession &desktop, const QString &id)
 QImage clientPixels(const DesktopSession &desktop, const QRect &client)
 {
     QImage last;
-    QDeadlineTimer deadline(shownWithinMs);
+    // Two screenshots at least, each of which a loaded machine can stretch to seconds.
+    QDeadlineTimer deadline(2 * shownWithinMs);
     while (!deadline.hasExpired()) {
         QTemporaryDir folder;
         const QString path = folder.filePath("screen.png");
