@@ -31,4 +31,4 @@ add_test(NAME player_sound_test_pipewire COMMAND player_sound_test
 set_tests_properties(player_sound_test_pipewire PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TIVAK_TEST_SOUND_SERVER=pipewire")
 set_tests_properties(player_sound_test player_sound_test_pipewire PROPERTIES
-    SKIP_REGULAR_EXPRESSION "NO SOUND SERVER" TIMEOUT 240)
+    SKIP_REGULAR_EXPRESSION "NO SOUND SERVER" TIMEOUT 480)

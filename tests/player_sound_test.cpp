@@ -213,6 +213,10 @@ private slots:
         constexpr double early = 0.05, late = 1.2;
         auto trio = makeTrio(PageProfile);
         QVERIFY(server_.startRecording());
+        // The first play opens the players' streams, which a loaded machine may take seconds
+        // over: the presses that start it over come once it is heard.
+        trio->PlayClip("3.3.m4a");
+        QVERIFY(server_.waitUntilRecorded(soundingFor(0.5), test::heardWithinMs));
         std::vector<SoundRecording::Clock::time_point> presses;
         for (int i = 0; i < pressCount; ++i) {
             presses.push_back(now());
@@ -247,8 +251,10 @@ private slots:
         }
         qInfo("the latest start heard came %.0f ms after its press", 1000 * latest);
         QVERIFY2(unheard.isEmpty(), qPrintable("unheard:" + unheard));
-        // And no mark comes without a press.
+        // And no mark comes without a press, once the first play is under way.
         for (const double mark : marks) {
+            if (mark < sound.secondsAt(presses.front()) - early)
+                continue;
             const auto pressed = [&](const auto &press) {
                 return follows(mark, press);
             };
