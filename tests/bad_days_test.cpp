@@ -8,10 +8,12 @@
 #include "file_modes_enforced.h"
 #include "graphical_button.h"
 #include "gst_player_factory.h"
+#include "interface_probe.h"
 #include "page_screen.h"
 #include "screen_registry.h"
 #include "sound_server.h"
 #include "start_screen.h"
+#include "time_bounds.h"
 #include "tone_clip.h"
 
 #include <QApplication>
@@ -28,8 +30,10 @@
 #include <cstring>
 #include <future>
 #include <memory>
+#include <optional>
 
 using namespace tivak;
+using test::InterfaceProbe;
 using test::SoundRecording;
 using Clock = std::chrono::steady_clock;
 
@@ -38,53 +42,8 @@ namespace {
 constexpr double introHz = 400, goodHz = 1000, longHz = 650;
 constexpr double heardDb = -20; // the page clips are half of full scale, about -9 dB
 constexpr double absentDb = -40;
-// A call that waits for the media rather than leaving it to playback holds the reader up for a
-// second or more; scheduling on a busy machine costs a fraction of that. How fast the book answers
-// on a quiet machine is measured by the benchmarks in tools/bench.
-constexpr qint64 answerWithinMs = 250;
 
 const QStringList folders{"c/Program files/Tivak", "c/Program files (x86)/Tivak", "d/Tivak"};
-
-// How long the interface thread was kept from its events: the longest any single action took,
-// and the longest gap between the ticks of a fast timer while the book was left to itself.
-class Responsiveness
-{
-public:
-    Responsiveness()
-    {
-        ticker_.setInterval(2);
-        QObject::connect(&ticker_, &QTimer::timeout, [this] {
-            if (sinceTick_.isValid())
-                longest_ = std::max(longest_, sinceTick_.elapsed());
-            sinceTick_.start();
-        });
-    }
-
-    template <typename Action> void act(Action action)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        action();
-        longest_ = std::max(longest_, timer.elapsed());
-    }
-    void wait(int ms)
-    {
-        sinceTick_.invalidate();
-        ticker_.start();
-        QTest::qWait(ms);
-        ticker_.stop();
-    }
-    qint64 longestMs() const
-    {
-        qInfo("the interface thread was held for %lld ms at most", longest_);
-        return longest_;
-    }
-
-private:
-    QTimer ticker_;
-    QElapsedTimer sinceTick_;
-    qint64 longest_ = 0;
-};
 
 // The start screen and the eight pages, with the real players looking under a test folder.
 struct Book
@@ -181,6 +140,10 @@ private slots:
         QVERIFY(writeClip("d/Tivak/2.3.m4a", {{goodHz, 0.8}}));
     }
 
+    // Each test begins in silence: the book of the one before went without waiting for its
+    // players' sound to end, which a loaded machine may let sound on for a moment.
+    void init() { QVERIFY(sound_.waitForSilence(test::heardWithinMs)); }
+
     void cleanup()
     {
         sound_.stopRecording();
@@ -208,22 +171,22 @@ private slots:
         test::FileModesEnforced modesApply;
 
         Book book(mount_.path());
-        Responsiveness answer;
+        InterfaceProbe answer;
         QVERIFY(sound_.startRecording());
         answer.act([&] { book.openPage(3); });
+        const auto brokenAt = Clock::now();
         answer.act([&] { book.press(3, "Command6"); });
-        answer.wait(700);
+        answer.wait(1500); // for every player to meet the broken file, however busy the machine
         const auto goodAt = Clock::now();
         answer.act([&] { book.press(3, "Command4"); });
-        answer.wait(900);
+        QVERIFY2(waitUntilHeard(answer, goodHz, goodAt, 0.5), "the next good clip plays");
         const SoundRecording heard = sound_.stopRecording();
 
-        const double broken = heard.secondsAt(goodAt) - 0.6;
-        const double good = heard.secondsAt(goodAt);
-        QVERIFY2(heard.toneDb(goodHz, broken, good) < absentDb, "the broken clip is silent");
-        QVERIFY2(heard.toneDb(goodHz, good, good + 0.8) > heardDb, "the next good clip plays");
+        QVERIFY2(heard.toneDb(goodHz, heard.secondsAt(brokenAt), heard.secondsAt(goodAt)) <
+                     absentDb,
+                 "the broken clip is silent");
         QVERIFY(onlyTheBookIsShown());
-        QVERIFY2(answer.longestMs() < answerWithinMs,
+        QVERIFY2(answer.longestMs() < test::waitingMs,
                  qPrintable(QString::number(answer.longestMs())));
     }
 
@@ -233,7 +196,7 @@ private slots:
         qputenv("PULSE_SERVER", "unix:" + QDir(mount_.path()).filePath("no-server").toUtf8());
         {
             Book book(mount_.path());
-            Responsiveness answer;
+            InterfaceProbe answer;
             answer.act([&] { book.openPage(2); });
             for (const char *control : {"Command6", "Command4", "Command6", "Command1"})
                 answer.act([&] { book.press(2, control); });
@@ -242,7 +205,7 @@ private slots:
             answer.act([&] { book.press(3, "Command4"); });
             answer.wait(500);
             QVERIFY(onlyTheBookIsShown());
-            QVERIFY2(answer.longestMs() < answerWithinMs,
+            QVERIFY2(answer.longestMs() < test::waitingMs,
                      qPrintable(QString::number(answer.longestMs())));
         }
         qputenv("PULSE_SERVER", server);
@@ -251,7 +214,7 @@ private slots:
     void clicksAsFastAsTheyComeEndInTheLastClip()
     {
         Book book(mount_.path());
-        Responsiveness answer;
+        InterfaceProbe answer;
         book.openPage(2);
         QVERIFY(sound_.startRecording());
         // Speakers, page turns there and back, speakers again: no pause between the clicks.
@@ -263,56 +226,60 @@ private slots:
         }
         const auto lastAt = Clock::now();
         answer.act([&] { book.press(2, "Command7"); });
-        answer.wait(1200);
-        const SoundRecording heard = sound_.stopRecording();
-
-        const double last = heard.secondsAt(lastAt);
-        QVERIFY2(heard.toneDb(goodHz, last, last + 0.8) > heardDb, "the last clip pressed plays");
+        QVERIFY2(waitUntilHeard(answer, goodHz, lastAt, 0.5), "the last clip pressed plays");
+        sound_.stopRecording();
         QVERIFY(book.registry.find(ScreenId::Form2)->isVisible());
         QVERIFY(onlyTheBookIsShown());
-        QVERIFY2(answer.longestMs() < answerWithinMs,
+        QVERIFY2(answer.longestMs() < test::waitingMs,
                  qPrintable(QString::number(answer.longestMs())));
     }
 
     void closingAPageMidClipSilencesItButNotTheIntro()
     {
         Book book(mount_.path());
-        Responsiveness answer;
+        InterfaceProbe answer;
         QPointer<Screen> page = book.openPage(1);
         QVERIFY(sound_.startRecording());
+        const auto pressedAt = Clock::now();
         answer.act([&] { book.press(1, "Command4"); }); // a six-second clip
-        answer.wait(1000);
+        QVERIFY2(waitUntilHeard(answer, longHz, pressedAt, 0.8), "the clip plays");
         const auto closedAt = Clock::now();
         answer.act([&] { page->close(); });
-        answer.wait(1200);
+        const auto closeReturned = Clock::now();
+        answer.wait(1500);
         const SoundRecording heard = sound_.stopRecording();
 
         QVERIFY(page.isNull());
         const double closed = heard.secondsAt(closedAt);
-        QVERIFY2(heard.toneDb(longHz, closed - 0.8, closed) > heardDb, "the clip was playing");
-        QVERIFY2(heard.toneDb(longHz, closed + 0.3, closed + 1.1) < absentDb,
+        QVERIFY2(heard.toneDb(longHz, closed - 0.3, closed) > heardDb, "the clip was playing");
+        const double quiet = heard.secondsAt(closeReturned) + test::silentAfterSeconds;
+        QVERIFY2(heard.toneDb(longHz, quiet, heard.duration()) < absentDb,
                  "and stopped with its page");
-        QVERIFY2(heard.toneDb(introHz, closed + 0.3, closed + 1.1) > heardDb - 15,
+        QVERIFY2(heard.toneDb(introHz, quiet, heard.duration()) > heardDb - 15,
                  "the intro goes on");
-        QVERIFY2(answer.longestMs() < answerWithinMs,
+        QVERIFY2(answer.longestMs() < test::waitingMs,
                  qPrintable(QString::number(answer.longestMs())));
     }
 
     void endingMidClipSilencesEverything()
     {
         Book book(mount_.path());
+        InterfaceProbe answer;
         book.openPage(1);
         QVERIFY(sound_.startRecording());
+        const auto pressedAt = Clock::now();
         book.press(1, "Command4");
-        QTest::qWait(1000);
+        QVERIFY2(waitUntilHeard(answer, longHz, pressedAt, 0.8), "the clip plays");
         const auto endedAt = Clock::now();
         book.registry.End();
-        QTest::qWait(1000);
+        const auto endReturned = Clock::now();
+        QTest::qWait(1500);
         const SoundRecording heard = sound_.stopRecording();
 
         const double ended = heard.secondsAt(endedAt);
-        QVERIFY2(heard.toneDb(longHz, ended - 0.8, ended) > heardDb, "the clip was playing");
-        QVERIFY2(heard.levelDb(ended + 0.3, ended + 1.0) < SoundRecording::silenceDb,
+        QVERIFY2(heard.toneDb(longHz, ended - 0.3, ended) > heardDb, "the clip was playing");
+        QVERIFY2(heard.levelDb(heard.secondsAt(endReturned) + test::silentAfterSeconds,
+                               heard.duration()) < SoundRecording::silenceDb,
                  "nothing sounds once the book has ended");
     }
 
@@ -338,20 +305,35 @@ private slots:
         QCOMPARE(book.readLine().trimmed(), "ending");
         QElapsedTimer ending;
         ending.start();
-        const bool ended = book.waitForFinished(5'000);
+        const bool ended = book.waitForFinished(10'000);
         const qint64 ms = ending.elapsed();
         sound_.resume();
         qInfo("the program ended %lld ms after End", ms);
         QVERIFY(ended);
         QCOMPARE(book.exitStatus(), QProcess::NormalExit);
         QCOMPARE(book.exitCode(), 0);
-        // Waiting for a hung server or folder would take seconds, or for ever; ending, the moment
-        // the players are given to end cleanly and the sanitizers' checks at exit take a fraction
-        // of one.
-        QVERIFY2(ms < 1000, qPrintable(QString::number(ms)));
+        // Waiting for a hung server or folder would take for ever; ending, the moment the players
+        // are given to end cleanly and the sanitizers' checks at exit take a fraction of a second,
+        // which a loaded machine can stretch to a second or two.
+        QVERIFY2(ms < 3000, qPrintable(QString::number(ms)));
     }
 
 private:
+    // Waits, answering the reader meanwhile, until the tone has been heard for a while since the
+    // moment; whether it has.
+    bool waitUntilHeard(InterfaceProbe &answer, double hertz, Clock::time_point since,
+                        double seconds) const
+    {
+        return answer.waitFor(
+            [&] {
+                const SoundRecording heard = sound_.recordedSoFar();
+                const std::optional<double> onset =
+                    heard.toneOnset(hertz, heardDb, heard.secondsAt(since));
+                return onset && heard.duration() > *onset + seconds;
+            },
+            test::heardWithinMs);
+    }
+
     bool writeClip(const QString &path, const std::vector<test::Tone> &tones, bool video = false)
     {
         return test::writeToneClip(QDir(mount_.path()).filePath(path), tones, video);

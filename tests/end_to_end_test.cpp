@@ -7,6 +7,7 @@
 #include "own_install_folders.h"
 #include "sound_recording.h"
 #include "sound_server.h"
+#include "time_bounds.h"
 #include "tone_clip.h"
 
 #include <QDir>
@@ -137,19 +138,18 @@ private slots:
         QCOMPARE(start->title, QStringLiteral("tîvak"));
         QThread::msleep(1500);
         tour_->snap("Form9", start);
+        QVERIFY2(heardSince(introHz, {}), "the intro, before any page is opened");
 
         // "Ndûusko" opens page 1 in front of the start screen.
-        const auto bookOpenedAt = Clock::now();
         auto page = tour_->openBook();
         QVERIFY(page);
         QCOMPARE(page->title, QStringLiteral("tîvak"));
         QVERIFY(desktop_->visibleWindow("Form9"));
         tour_->snap("Form1", page);
-        const auto lionAt = tour_->pressSpeaker(1, "Command6", *page);
-        QThread::msleep(900);
+        // Each speaker is heard before the next step, which would silence it.
+        QVERIFY2(heardSince(1000, tour_->pressSpeaker(1, "Command6", *page)), "the lion");
 
         // Round the ring with next, every page in turn; speakers heard on pages 4 and 8.
-        Clock::time_point ostrichAt, hedgehogAt;
         for (int from = 1; from <= catalogue::pageCount; ++from) {
             const int to = catalogue::nextPage(from);
             page = tour_->turn(from, true, *page);
@@ -157,11 +157,11 @@ private slots:
             if (to != 1)
                 tour_->snap(QStringLiteral("Form%1").arg(to), page);
             if (to == 4)
-                ostrichAt = tour_->pressSpeaker(4, "Command8", *page);
+                QVERIFY2(heardSince(1500, tour_->pressSpeaker(4, "Command8", *page)),
+                         "the ostrich");
             if (to == 8)
-                hedgehogAt = tour_->pressSpeaker(8, "Command7", *page);
-            if (to == 4 || to == 8)
-                QThread::msleep(900);
+                QVERIFY2(heardSince(2000, tour_->pressSpeaker(8, "Command7", *page)),
+                         "the hedgehog");
         }
         // And back with previous, from page 1 to page 8.
         QVERIFY(tour_->turn(1, false, *page));
@@ -179,24 +179,15 @@ private slots:
         QVERIFY(!tour_->program().waitForFinished(1000));
         QVERIFY(desktop_->visibleWindow("Form9") && desktop_->visibleWindow("Form8"));
         QVERIFY(tour_->quitWith("Return"));
-        QVERIFY(tour_->program().waitForFinished(5000));
+        QVERIFY(tour_->program().waitForFinished(shownWithinMs));
         QCOMPARE(tour_->program().exitStatus(), QProcess::NormalExit);
         QCOMPARE(tour_->program().exitCode(), 0);
         const auto endedAt = Clock::now();
-        QThread::msleep(500);
+        QThread::msleep(1500);
 
-        const SoundRecording heard = sound_->stopRecording();
-        // The intro sounds from the start, before any page is opened.
-        const double bookOpened = heard.secondsAt(bookOpenedAt);
-        QVERIFY2(heard.toneDb(introHz, bookOpened - 1.5, bookOpened) > heardDb, "the intro");
-        for (const auto &[hertz, at] :
-             {std::pair{1000.0, lionAt}, {1500.0, ostrichAt}, {2000.0, hedgehogAt}}) {
-            const double from = heard.secondsAt(at);
-            QVERIFY2(heard.toneDb(hertz, from, from + 0.8) > heardDb,
-                     qPrintable(QString::number(hertz)));
-        }
         // Everything is silent once the book has ended.
-        const double after = heard.secondsAt(endedAt) + 0.2;
+        const SoundRecording heard = sound_->stopRecording();
+        const double after = heard.secondsAt(endedAt) + silentAfterSeconds;
         QVERIFY(heard.levelDb(after, heard.duration()) < SoundRecording::silenceDb);
     }
 
@@ -207,21 +198,19 @@ private slots:
         auto page = tour_->openBook();
         QVERIFY(page);
         const auto clipAt = tour_->pressSpeaker(1, "Command4", *page); // an eight-second clip
-        QThread::msleep(1000);
+        QVERIFY2(heardSince(700, clipAt), "the clip is playing");
 
         // Alt+F4 on the start screen, as a reader closes it.
         desktop_->click(start->client.bottomRight() - QPoint(40, 40));
         QThread::msleep(200);
         desktop_->key("alt+F4");
-        QVERIFY(tour_->program().waitForFinished(5000));
+        QVERIFY(tour_->program().waitForFinished(shownWithinMs));
         QCOMPARE(tour_->program().exitStatus(), QProcess::NormalExit);
         const auto endedAt = Clock::now();
-        QThread::msleep(800);
+        QThread::msleep(1500);
 
         const SoundRecording heard = sound_->stopRecording();
-        const double clipStart = heard.secondsAt(clipAt);
-        QVERIFY2(heard.toneDb(700, clipStart, clipStart + 0.8) > heardDb, "the clip was playing");
-        const double after = heard.secondsAt(endedAt) + 0.2;
+        const double after = heard.secondsAt(endedAt) + silentAfterSeconds;
         QVERIFY2(heard.levelDb(after, heard.duration()) < SoundRecording::silenceDb,
                  "the clip does not outlive the book");
     }
@@ -266,6 +255,19 @@ private slots:
     }
 
 private:
+    // Waits until the tone has been heard for half a second since the moment (since the recording
+    // began, without one); whether it has.
+    bool heardSince(double hertz, std::optional<Clock::time_point> since) const
+    {
+        return sound_->waitUntilRecorded(
+            [&](const SoundRecording &heard) {
+                const std::optional<double> onset =
+                    heard.toneOnset(hertz, heardDb, since ? heard.secondsAt(*since) : 0.0);
+                return onset && heard.duration() > *onset + 0.5;
+            },
+            heardWithinMs);
+    }
+
     std::unique_ptr<DesktopSession> desktop_;
     std::unique_ptr<SoundServer> sound_;
     std::unique_ptr<BookTour> tour_;

@@ -7,6 +7,7 @@
 #include "private_mnt.h"
 #include "sound_recording.h"
 #include "sound_server.h"
+#include "time_bounds.h"
 #include "tone_clip.h"
 
 #include <QDeadlineTimer>
@@ -114,7 +115,7 @@ private slots:
         book.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         book.start("unshare", withOwnMnt(mount_.path(), QStringLiteral(TIVAK_EXECUTABLE)));
         QVERIFY(book.waitForStarted());
-        const auto start = waitForActive("Form9", 10000);
+        const auto start = waitForActive("Form9");
         QVERIFY(start);
 
         // "Ndûusko" has the focus from the start: Return opens page 1, with the focus on next.
@@ -135,7 +136,14 @@ private slots:
             key("Tab");
         const auto lionAt = Clock::now();
         key("space");
-        QThread::msleep(1200);
+        QVERIFY2(sound_->waitUntilRecorded(
+                     [&](const SoundRecording &heard) {
+                         const std::optional<double> onset =
+                             heard.toneOnset(lionHz, heardDb, heard.secondsAt(lionAt));
+                         return onset && heard.duration() > *onset + 0.5;
+                     },
+                     heardWithinMs),
+                 "the lion's name");
 
         // Back to next and Return: page 2, with the focus on close.
         for (int i = 0; i < 5; ++i)
@@ -173,13 +181,9 @@ private slots:
         key("Return");
         QVERIFY(desktop_->waitForWindow("Tivak"));
         key("Return");
-        QVERIFY(book.waitForFinished(5000));
+        QVERIFY(book.waitForFinished(shownWithinMs));
         QCOMPARE(book.exitStatus(), QProcess::NormalExit);
         QCOMPARE(book.exitCode(), 0);
-
-        const SoundRecording heard = sound_->stopRecording();
-        const double spoke = heard.secondsAt(lionAt);
-        QVERIFY2(heard.toneDb(lionHz, spoke, spoke + 1.0) > heardDb, "the lion's name");
     }
 
     void cleanupTestCase()
@@ -195,11 +199,10 @@ private:
         QThread::msleep(150); // for the book to take the key
     }
 
-    // Whether what the screen shows comes to pass within a few seconds, however busy the
-    // machine is with other work.
+    // Whether what the screen shows comes to pass, however busy the machine is with other work.
     static bool eventually(const std::function<bool()> &shown)
     {
-        QDeadlineTimer deadline(5000);
+        QDeadlineTimer deadline(shownWithinMs);
         do {
             if (shown())
                 return true;
@@ -223,17 +226,17 @@ private:
     }
 
     // A window of the book once it is shown and has the keyboard.
-    std::optional<DesktopSession::Window> waitForActive(const QString &role,
-                                                        int timeoutMs = 5000) const
+    std::optional<DesktopSession::Window> waitForActive(const QString &role) const
     {
-        const auto window = desktop_->waitForWindow(role, timeoutMs);
+        const QDeadlineTimer deadline(shownWithinMs);
+        const auto window = desktop_->waitForWindow(role);
         if (!window)
             return std::nullopt;
-        for (int tries = 0; tries < 100; ++tries) {
+        do {
             if (desktop_->run("xdotool", {"getactivewindow"}).trimmed() == window->id)
                 return desktop_->visibleWindow(role);
             QThread::msleep(50);
-        }
+        } while (!deadline.hasExpired());
         return std::nullopt;
     }
 

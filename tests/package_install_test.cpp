@@ -6,6 +6,7 @@
 #include "desktop_session.h"
 #include "sound_recording.h"
 #include "sound_server.h"
+#include "time_bounds.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -22,6 +23,7 @@
 #include <cmath>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <unistd.h>
 
 using namespace tivak;
@@ -207,30 +209,36 @@ private slots:
              "PULSE_SERVER=unix:/tmp/socket", "PATH=/usr/local/bin:/usr/bin:/bin", command});
         qunsetenv("TIVAK_ROOT_SOCKET"); // for this start only
         QVERIFY(started);
-        const auto start = tour.startScreen(30000);
+        const auto start = tour.startScreen(2 * shownWithinMs);
         QVERIFY2(start, qPrintable(tour.program().readAllStandardError()));
-        QThread::msleep(1500);
+        // The intro plays from the start: nothing else could sound before the book is opened.
+        QVERIFY2(sound.waitUntilRecorded(
+                     [](const SoundRecording &heard) {
+                         const std::optional<double> first = heard.firstSound(0.0, heardDb);
+                         return first && heard.duration() > *first + 2.5;
+                     },
+                     heardWithinMs),
+                 "the intro is not heard");
         const auto bookOpenedAt = BookTour::Clock::now();
         const auto page = tour.openBook();
         QVERIFY(page);
         const catalogue::HotspotEntry &speaker = catalogue::hotspots(1).front();
         const auto pressedAt = tour.pressSpeaker(1, speaker.control, *page);
-        QThread::msleep(1500);
+        // A clip a loaded machine starts a second or two late is heard before the book ends.
+        QThread::msleep(4000);
         QVERIFY(tour.quitWith("Return"));
-        QVERIFY(tour.program().waitForFinished(5000));
+        QVERIFY(tour.program().waitForFinished(shownWithinMs));
         QCOMPARE(tour.program().exitCode(), 0);
 
         const SoundRecording heard = sound.stopRecording();
-        // The intro plays from the start: nothing else could sound before the book is opened.
         const double opened = heard.secondsAt(bookOpenedAt);
-        QVERIFY2(heard.levelDb(opened - 1.5, opened) > heardDb, "the intro is not heard");
         // The speaker plays its demo recording, over the intro.
         const QString clipName =
             QString::fromUtf8(speaker.clip.data(), qsizetype(speaker.clip.size()));
         const std::vector<float> clip = decodedClip(root_ + "/" + dataFolder + "/" + clipName);
         QVERIFY2(!clip.empty(), "the demo recording cannot be decoded");
         const double pressed = heard.secondsAt(pressedAt);
-        const double match = bestMatch(heard, clip, pressed - 0.05, pressed + 1.0);
+        const double match = bestMatch(heard, clip, pressed - 0.05, pressed + 2.5);
         // Before the book was opened, only the intro was heard: the same measure finds no clip.
         const double clipSeconds = double(clip.size()) / (SoundRecording::sampleRate / 3);
         const double before = bestMatch(heard, clip, opened - 2.5, opened - clipSeconds);

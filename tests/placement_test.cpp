@@ -5,6 +5,7 @@
 #include "graphical_button.h"
 #include "image_control.h"
 #include "page_window.h"
+#include "time_bounds.h"
 #include "whole_book.h"
 #include "window_placement.h"
 
@@ -69,7 +70,7 @@ std::optional<Framed> framedWindow(const DesktopSession &desktop, const QString 
     if (!desktop.waitForWindow(role))
         return std::nullopt;
     std::optional<Framed> last;
-    QDeadlineTimer deadline(8000);
+    QDeadlineTimer deadline(shownWithinMs);
     while (!deadline.hasExpired()) {
         QThread::msleep(300);
         const auto now = framedNow(desktop, role);
@@ -177,7 +178,8 @@ bool serverHas(const DesktopSession &desktop, const QString &id)
 QImage clientPixels(const DesktopSession &desktop, const QRect &client)
 {
     QImage last;
-    QDeadlineTimer deadline(8000);
+    // Two screenshots at least, each of which a loaded machine can stretch to seconds.
+    QDeadlineTimer deadline(2 * shownWithinMs);
     while (!deadline.hasExpired()) {
         QTemporaryDir folder;
         const QString path = folder.filePath("screen.png");
@@ -443,7 +445,7 @@ private slots:
         desktop.key("Right"); // to page 2, page 1 hidden
         QVERIFY(framedWindow(desktop, "Form2"));
         QVERIFY(desktop.waitUntilHidden("Form1"));
-        QTRY_VERIFY(!serverHas(desktop, firstId));
+        QTRY_VERIFY_WITH_TIMEOUT(!serverHas(desktop, firstId), shownWithinMs);
         desktop.key("Left"); // back to page 1
         const auto again = framedWindow(desktop, "Form1");
         QVERIFY(again);
@@ -462,7 +464,7 @@ private slots:
         QVERIFY(!aboutLook.isNull());
         desktop.key("Escape"); // as "Zabti"
         QVERIFY(desktop.waitUntilHidden("frmAbout"));
-        QTRY_VERIFY(!serverHas(desktop, aboutId));
+        QTRY_VERIFY_WITH_TIMEOUT(!serverHas(desktop, aboutId), shownWithinMs);
         desktop.key("alt");
         desktop.key("Return");
         const auto aboutAgain = framedWindow(desktop, "frmAbout");

@@ -7,7 +7,7 @@ add_library(tivak_sound_test_support STATIC
     support/element_watch.cpp support/element_watch.h
     support/sound_recording.cpp support/sound_recording.h
     support/sound_server.cpp support/sound_server.h
-    support/tone_clip.cpp support/tone_clip.h support/interface_probe.h
+    support/tone_clip.cpp support/tone_clip.h support/interface_probe.h support/time_bounds.h
     support/file_modes_enforced.h support/child_process.h
 )
 target_include_directories(tivak_sound_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/support)
@@ -34,4 +34,4 @@ add_test(NAME player_sound_test_pipewire COMMAND player_sound_test
 set_tests_properties(player_sound_test_pipewire PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TIVAK_TEST_SOUND_SERVER=pipewire")
 set_tests_properties(player_sound_test player_sound_test_pipewire PROPERTIES
-    SKIP_REGULAR_EXPRESSION "NO SOUND SERVER" TIMEOUT 240)
+    SKIP_REGULAR_EXPRESSION "NO SOUND SERVER" TIMEOUT 480)

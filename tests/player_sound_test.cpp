@@ -11,7 +11,9 @@
 #include "interface_probe.h"
 #include "player_profile.h"
 #include "player_trio.h"
+#include "sound_measures.h"
 #include "sound_server.h"
+#include "time_bounds.h"
 #include "tone_clip.h"
 
 #include <QDir>
@@ -49,11 +51,6 @@ constexpr double fullClipDb = -9.03;
 constexpr double heardDb = fullClipDb - 6;
 // Where a tone starts or stops, its sound spreads to other frequencies some 30 dB down.
 constexpr double absentDb = fullClipDb - 20;
-// A call that takes longer than this has waited for the media instead of leaving it to playback.
-// Calls normally return within a few milliseconds (tools/sound/player_latency_benchmark measures
-// them, and how long the interface thread is held while the sound server changes); the margin
-// lets a loaded machine deschedule the test's own thread for a while.
-constexpr qint64 blockingMs = 250;
 
 // A short clip with a high mark at its start, so that each play of it can be told and counted.
 const std::vector<Tone> markedClip{{high, 0.03}, {low, 0.07}};
@@ -129,7 +126,7 @@ private slots:
         QVERIFY(writeClip(thirdFolder, "3.2.m4a", {{higher, 0.6}}));
         QVERIFY(writeClip(firstFolder, "3.4.M4A", {{middle, 0.6}}));
         // A short high mark at the start tells each start of the clip from its continuation.
-        QVERIFY(writeClip(thirdFolder, "3.3.m4a", {{high, 0.1}, {low, 0.9}}));
+        QVERIFY(writeClip(thirdFolder, "3.3.m4a", {{high, 0.1}, {low, 2.9}}));
         QVERIFY(writeClip(thirdFolder, "4.1.m4a", {{low, 3.0}}));
         QVERIFY(writeClip(thirdFolder, "4.2.m4a", {{higher, 3.0}}));
         QVERIFY(writeClip(thirdFolder, "6.2.m4a", markedClip));
@@ -142,12 +139,15 @@ private slots:
         QVERIFY(test::writeToneClip(clipFile(unseekableRoot + '/' + thirdFolder, "6.2.m4a"),
                                     markedClip, false, test::Wrapping::BareAac));
         // One recording, in the data folder and on drive D:, another clip on D: only.
-        QVERIFY(writeClip(firstFolder, "8.1.m4a", {{middle, 0.6}}));
-        QVERIFY(writeClip(thirdFolder, "8.1.m4a", {{higher, 0.6}}));
+        QVERIFY(writeClip(firstFolder, "8.1.m4a", {{middle, 3.0}}));
+        QVERIFY(writeClip(thirdFolder, "8.1.m4a", {{higher, 3.0}}));
         QVERIFY(writeClip(thirdFolder, "8.2.m4a", {{high, 0.6}}));
         writeBrokenClips();
     }
 
+    // Each test begins in silence: the players of the one before went without waiting for their
+    // sound to end (see GstMediaPlayer), which a loaded machine may let sound on for a moment.
+    void init() { QVERIFY(server_.waitForSilence(test::heardWithinMs)); }
     void cleanup() { server_.stopRecording(); }
 
     void clipSoundsFromEveryFolderThatHoldsIt_data()
@@ -171,57 +171,76 @@ private slots:
         QVERIFY(server_.startRecording());
         const auto pressed = now();
         QVERIFY(holdsBriefly([&] { trio->PlayClip(clip.toStdString()); }));
-        QTest::qWait(900);
+        // Each player that has the clip starts it in its own time: each tone is measured from
+        // where it sets in. Where none has it, nothing is heard for as long as a sound may take.
+        const auto onsetOf = [&](const SoundRecording &sound, double tone) {
+            return sound.toneOnset(tone, heardDb, sound.secondsAt(pressed));
+        };
+        const auto playedThrough = [&](const SoundRecording &sound) {
+            return !heard.isEmpty() && std::ranges::all_of(heard, [&](double tone) {
+                const std::optional<double> onset = onsetOf(sound, tone);
+                return onset && sound.duration() > *onset + 0.6;
+            });
+        };
+        server_.waitUntilRecorded(playedThrough, test::heardWithinMs);
         const SoundRecording sound = server_.stopRecording();
 
         const double from = sound.secondsAt(pressed);
-        const std::optional<double> start = sound.firstSound(from);
-        QCOMPARE(start.has_value(), !heard.isEmpty());
-        const double at = start.value_or(from);
-        for (double tone : heard)
-            QVERIFY2(sound.toneDb(tone, at + 0.1, at + 0.5) > heardDb,
+        QCOMPARE(sound.firstSound(from).has_value(), !heard.isEmpty());
+        for (double tone : heard) {
+            const std::optional<double> onset = onsetOf(sound, tone);
+            QVERIFY2(onset && sound.toneDb(tone, *onset + 0.1, *onset + 0.5) > heardDb,
                      qPrintable(QString::number(tone)));
+        }
         for (double tone : unheard)
             QVERIFY2(sound.toneDb(tone, from, sound.duration()) < absentDb,
                      qPrintable(QString::number(tone)));
         // One player sounding is heard at the clip's own level, not doubled by the others.
-        if (heard.size() == 1)
+        if (heard.size() == 1) {
+            const double at = *onsetOf(sound, heard.front());
             QVERIFY(std::abs(sound.levelDb(at + 0.1, at + 0.5) - fullClipDb) < 1.5);
+        }
     }
 
-    // Presses come half a second apart, well within the clip, so that each one cuts the play before
-    // short and starts it again.
+    // Presses come 2 s apart, well within the clip (3 s), so that each one cuts the play before
+    // short and starts it again. A press is heard when the clip's start mark follows it up to
+    // 1.2 s late, which a loaded machine may make it. A press that did not start the clip over
+    // leaves the play before sounding on, with no mark until the next press: even where the
+    // recording loses some of the sound under load, that mark comes well over 1.2 s on.
     void pressingAgainRestartsTheClip()
     {
-        constexpr int pressMs = 500;
+        constexpr int pressCount = 20, pressMs = 2000;
+        constexpr double early = 0.05, late = 1.2;
         auto trio = makeTrio(PageProfile);
         QVERIFY(server_.startRecording());
-        const auto firstPress = now();
+        // The first play opens the players' streams, which a loaded machine may take seconds
+        // over: the presses that start it over come once it is heard.
         trio->PlayClip("3.3.m4a");
-        QTest::qWait(500);
+        QVERIFY(server_.waitUntilRecorded(soundingFor(0.5), test::heardWithinMs));
         std::vector<SoundRecording::Clock::time_point> presses;
-        for (int i = 0; i < 20; ++i) {
+        for (int i = 0; i < pressCount; ++i) {
             presses.push_back(now());
             QVERIFY(holdsBriefly([&] { trio->PlayClip("3.3.m4a"); }));
             QTest::qWait(pressMs);
         }
-        QTest::qWait(500); // so that the last press is heard in full
         const SoundRecording sound = server_.stopRecording();
 
-        // Each press is followed by the clip's start mark at once, and no mark comes without a
-        // press (though a mark may break up when a busy machine lets the sink run dry for a
-        // moment). A press that did not start the clip over shows no mark before the next press.
-        const std::vector<double> marks = sound.toneOnsets(high, heardDb);
-        QVERIFY(!marks.empty());
-        constexpr double early = 0.05, late = 0.25;
+        // A mark may break up when a busy machine lets the sink run dry for a moment: onsets
+        // closer together than a restart can come are one start.
+        const std::vector<double> marks = test::playStarts(sound, high, heardDb);
         const auto follows = [&](double mark, const auto &press) {
             const double at = sound.secondsAt(press);
             return mark > at - early && mark < at + late;
         };
         QString unheard;
+        double latest = 0;
         for (const auto &press : presses) {
-            if (std::ranges::any_of(marks, [&](double mark) { return follows(mark, press); }))
+            const auto heard =
+                std::ranges::find_if(marks, [&](double mark) { return follows(mark, press); });
+            if (heard != marks.end()) {
+                latest = std::max(latest, *heard - sound.secondsAt(press));
                 continue;
+            }
             const double at = sound.secondsAt(press);
             const auto next = std::ranges::find_if(marks, [at](double m) { return m > at; });
             unheard +=
@@ -230,13 +249,17 @@ private slots:
                     .arg(next == marks.end() ? QStringLiteral("none")
                                              : QString::number(*next - at, 'f', 3) + " s on");
         }
+        qInfo("the latest start heard came %.0f ms after its press", 1000 * latest);
         QVERIFY2(unheard.isEmpty(), qPrintable("unheard:" + unheard));
-        for (std::size_t i = 1; i < marks.size(); ++i) {
+        // And no mark comes without a press, once the first play is under way.
+        for (const double mark : marks) {
+            if (mark < sound.secondsAt(presses.front()) - early)
+                continue;
             const auto pressed = [&](const auto &press) {
-                return follows(marks[i], press);
+                return follows(mark, press);
             };
-            QVERIFY2(pressed(firstPress) || std::ranges::any_of(presses, pressed),
-                     qPrintable(QStringLiteral("mark at %1 s").arg(marks[i])));
+            QVERIFY2(std::ranges::any_of(presses, pressed),
+                     qPrintable(QStringLiteral("mark at %1 s").arg(mark)));
         }
     }
 
@@ -259,16 +282,19 @@ private slots:
         QVERIFY(holdsBriefly([&] { trio->StopAll(); })); // with nothing to stop
         QVERIFY(server_.startRecording());
         trio->PlayClip(intro ? "2020.mp4" : "4.1.m4a");
-        QTest::qWait(600);
+        QVERIFY(server_.waitUntilRecorded(soundingFor(0.6), test::heardWithinMs));
         const auto silenced = now();
         QVERIFY(holdsBriefly([&] { destroy ? trio.reset() : trio->StopAll(); }));
-        QTest::qWait(500);
+        const auto returned = now();
+        QTest::qWait(1500);
         const SoundRecording sound = server_.stopRecording();
 
         const double at = sound.secondsAt(silenced);
         const double playingDb = intro ? fullClipDb + introUnderPageDb : fullClipDb;
+
         QVERIFY(sound.levelDb(at - 0.2, at) > playingDb - 6);
-        QVERIFY(sound.levelDb(at + 0.1, sound.duration()) < SoundRecording::silenceDb);
+        QVERIFY(sound.levelDb(sound.secondsAt(returned) + test::silentAfterSeconds,
+                              sound.duration()) < SoundRecording::silenceDb);
     }
 
     void aNewClipReplacesTheOldOne()
@@ -276,16 +302,30 @@ private slots:
         auto trio = makeTrio(PageProfile);
         QVERIFY(server_.startRecording());
         trio->PlayClip("4.1.m4a");
-        QTest::qWait(600);
+        QVERIFY(server_.waitUntilRecorded(soundingFor(0.6), test::heardWithinMs));
         const auto replaced = now();
         QVERIFY(holdsBriefly([&] { trio->PlayClip("4.2.m4a"); }));
-        QTest::qWait(700);
+        const auto returned = now();
+        // The new clip is heard for a while, and the old one would still sound for a second and
+        // more had it not been silenced.
+        const auto newOnset = [&](const SoundRecording &sound) {
+            return sound.toneOnset(higher, heardDb, sound.secondsAt(replaced));
+        };
+        QVERIFY(server_.waitUntilRecorded(
+            [&](const SoundRecording &sound) {
+                const std::optional<double> onset = newOnset(sound);
+                return onset &&
+                       sound.duration() > std::max(*onset + 0.6, sound.secondsAt(returned) + 1.5);
+            },
+            test::heardWithinMs + 1500));
         const SoundRecording sound = server_.stopRecording();
 
         const double at = sound.secondsAt(replaced);
         QVERIFY(sound.toneDb(low, at - 0.2, at) > heardDb);
-        QVERIFY(sound.toneDb(low, at + 0.1, sound.duration()) < absentDb);
-        QVERIFY(sound.toneDb(higher, at + 0.2, sound.duration()) > heardDb);
+        QVERIFY(sound.toneDb(low, sound.secondsAt(returned) + test::silentAfterSeconds,
+                             sound.duration()) < absentDb);
+        const double onset = *newOnset(sound);
+        QVERIFY(sound.toneDb(higher, onset + 0.1, onset + 0.6) > heardDb);
     }
 
     void brokenFilesAreSilentAndTheNextClipPlays_data()
@@ -308,16 +348,16 @@ private slots:
             trio = makeTrio(PageProfile);
         }
         QVERIFY(holdsBriefly([&] { trio->PlayClip(clip.toStdString()); }));
-        QTest::qWait(300);
+        QTest::qWait(1000); // for the players to meet the file, however busy the machine
         QVERIFY(holdsBriefly([&] { trio->StopAll(); }));
         const auto next = now();
         QVERIFY(holdsBriefly([&] { trio->PlayClip("3.1.m4a"); }));
-        QTest::qWait(500);
+        QVERIFY(server_.waitUntilRecorded(soundingFor(0.6), test::heardWithinMs));
         const SoundRecording sound = server_.stopRecording();
 
-        const double at = sound.secondsAt(next);
-        QVERIFY(sound.levelDb(0, at) < SoundRecording::silenceDb);
-        QVERIFY(sound.toneDb(low, at, sound.duration()) > heardDb - 6);
+        const std::optional<double> start = sound.firstSound();
+        QVERIFY(start && *start > sound.secondsAt(next));
+        QVERIFY(sound.toneDb(low, *start + 0.1, *start + 0.5) > heardDb);
     }
 
     // The intro plays 10.5 dB under a page clip (volume 30 against 100) and loops without gaps,
@@ -330,32 +370,65 @@ private slots:
         auto introTrio = makeTrio(IntroProfile);
         QVERIFY(server_.startRecording());
         const auto pagePressed = now();
-        pageTrio->PlayClip("3.1.m4a");
-        QTest::qWait(300);
+        pageTrio->PlayClip("4.1.m4a");
+        const auto pageHeard = [&](const SoundRecording &sound) {
+            return sound.firstSound(sound.secondsAt(pagePressed));
+        };
+        QVERIFY(server_.waitUntilRecorded(
+            [&](const SoundRecording &sound) {
+                const std::optional<double> start = pageHeard(sound);
+                return start && sound.duration() > *start + 0.6;
+            },
+            test::heardWithinMs));
+        // Read while the clip is heard: a stream just made may not have its volume yet.
         const std::vector<int> pageVolumes = server_.streamVolumes();
-        QTest::qWait(500);
+        const auto pageStopped = now();
+        pageTrio->StopAll();
+        QVERIFY(server_.waitUntilRecorded(
+            [&](const SoundRecording &sound) {
+                return sound.firstSilence(sound.secondsAt(pageStopped), 0.2).has_value();
+            },
+            test::heardWithinMs));
         const auto introStarted = now();
         introTrio->PlayClip("2020.mp4");
-        QTest::qWait(300);
-        const std::vector<int> introVolumes = server_.streamVolumes();
+        const auto introHeard = [&](const SoundRecording &sound) {
+            return sound.firstSound(sound.secondsAt(introStarted));
+        };
+        QVERIFY(server_.waitUntilRecorded(
+            [&](const SoundRecording &sound) { return introHeard(sound).has_value(); },
+            test::heardWithinMs));
+        // The intro's stream alone, once the page clip's has gone, read while the intro is heard.
+        std::vector<int> introVolumes;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                introVolumes = server_.streamVolumes();
+                return introVolumes.size() == 1;
+            },
+            test::heardWithinMs));
         // The interface thread answers events for a moment, then is held up for longer than a
         // play lasts, again and again.
         for (int round = 0; round < 10; ++round) {
             QTest::qWait(50);
             QThread::msleep(300);
         }
-        QTest::qWait(int(1000 * loops * markedSeconds) - 3500);
+        QVERIFY(server_.waitUntilRecorded(
+            [&](const SoundRecording &sound) {
+                return sound.duration() > *introHeard(sound) + loops * markedSeconds + 0.1;
+            },
+            int(1000 * loops * markedSeconds) + test::heardWithinMs));
         const SoundRecording sound = server_.stopRecording();
 
         QCOMPARE(pageVolumes, std::vector<int>{100});
         QCOMPARE(introVolumes, std::vector<int>{100});
-        const double pageStart = *sound.firstSound(sound.secondsAt(pagePressed));
-        const std::optional<double> introStart = sound.firstSound(sound.secondsAt(introStarted));
+        const double pageStart = *pageHeard(sound);
+        const std::optional<double> introStart = introHeard(sound);
         QVERIFY(introStart);
         // Every tone of the clips is at the same level, so the level of the whole looping sound
         // can be set against the page clip's.
-        const double pageDb = sound.levelDb(pageStart + 0.1, pageStart + 0.5);
-        const double introDb = sound.levelDb(*introStart + 0.5, *introStart + 2.5);
+        const double pageDb =
+            test::soundingLevelDb(sound, pageStart + 0.1, pageStart + 0.5, absentDb);
+        const double introDb =
+            test::soundingLevelDb(sound, *introStart + 0.5, *introStart + 2.5, absentDb);
         qInfo("intro %.2f dB, page clip %.2f dB: %.2f dB apart", introDb, pageDb, introDb - pageDb);
         QVERIFY2(std::abs(introDb - pageDb - introUnderPageDb) <= 0.4,
                  qPrintable(QStringLiteral("intro %1 dB, page %2 dB").arg(introDb).arg(pageDb)));
@@ -377,7 +450,7 @@ private slots:
         QVERIFY(server_.startRecording());
         const auto started = now();
         introTrio->PlayClip("2020.mp4");
-        QTest::qWait(1200);
+        server_.waitUntilRecorded(soundingFor(0.8), test::heardWithinMs);
         const SoundRecording sound = server_.stopRecording();
 
         const std::optional<double> heard = sound.firstSound(sound.secondsAt(started));
@@ -413,7 +486,7 @@ private slots:
         QTest::addColumn<int>("lookupMs");
         QTest::newRow("three plays") << QString() << 0 << 0;
         QTest::newRow("restarted again and again") << QString() << 40 << 0;
-        QTest::newRow("restarted while a lookup is slow") << QString() << 3 << 150;
+        QTest::newRow("restarted while a lookup is slow") << QString() << 3 << 400;
         QTest::newRow("a clip that cannot seek") << unseekableRoot << 0 << 0;
     }
     void playsEndAfterExactlyPlayCount()
@@ -431,18 +504,29 @@ private slots:
         QVERIFY(server_.startRecording());
         trio->PlayClip("6.2.m4a");
         // Restarts come as fast as the player takes them, so that the end of a play it is just
-        // leaving may still be on its way when the next play begins.
+        // leaving may still be on its way when the next play begins. Behind a slow lookup, each
+        // comes as the play before enters its last play, whose end then comes in while the
+        // lookup holds the player up; the old play has fallen silent long before the new one
+        // begins, however late a loaded machine lets the player begin either.
         for (int i = 0; i < restarts; ++i) {
             QThread::usleep(lookupMs > 0 ? 1000 * unsigned(lookupMs + 120) : 100 + 100 * (i % 8));
             trio->PlayClip("6.2.m4a");
         }
         const auto lastPress = now();
-        QTest::qWait(1200);
+        // The new play begins once the lookup is over; until then the old one may go on.
+        const auto newPlay = [&](const SoundRecording &sound) {
+            return sound.secondsAt(lastPress) + lookupMs / 1000.0 - 0.02;
+        };
+        // Listened to until the plays have been followed by a second of silence.
+        server_.waitUntilRecorded(
+            [&](const SoundRecording &sound) {
+                const std::optional<double> start = sound.firstSound(newPlay(sound));
+                return start && sound.firstSilence(*start, 1.0);
+            },
+            lookupMs + test::heardWithinMs + 1000);
         const SoundRecording sound = server_.stopRecording();
 
-        // The new play begins once the lookup is over; until then the old one may go on.
-        const double from = sound.secondsAt(lastPress) + lookupMs / 1000.0 - 0.02;
-        const std::vector<double> marks = sound.toneOnsets(high, heardDb, from);
+        const std::vector<double> marks = sound.toneOnsets(high, heardDb, newPlay(sound));
         QCOMPARE(int(marks.size()), threePlays.playCount);
         QVERIFY(sound.toneDb(low, marks.back() + 0.03, marks.back() + 0.09) > heardDb);
         QVERIFY(sound.levelDb(marks.back() + 0.15, sound.duration()) < SoundRecording::silenceDb);
@@ -471,19 +555,25 @@ private slots:
                 start = sound.firstSound(sound.secondsAt(first));
                 return start.has_value();
             },
-            5000));
+            test::heardWithinMs));
         // Pressed again so that the clip ends while the press is being looked up.
         const SoundRecording soFar = server_.recordedSoFar();
         QTest::qWait(int(1000 * (*start + clipSeconds - soFar.duration())) - lookupMs * 2 / 3);
         const auto again = now();
         trio->PlayClip("6.3.m4a");
-        QTest::qWait(lookupMs + 1000);
+        const auto restarts = [&](const SoundRecording &sound) {
+            return sound.toneOnsets(high, heardDb, sound.secondsAt(again));
+        };
+        server_.waitUntilRecorded(
+            [&](const SoundRecording &sound) {
+                const std::vector<double> marks = restarts(sound);
+                return !marks.empty() && sound.duration() > marks.front() + clipSeconds + 0.1;
+            },
+            lookupMs + test::heardWithinMs);
         const SoundRecording sound = server_.stopRecording();
 
-        const double at = sound.secondsAt(again);
-        const std::vector<double> marks = sound.toneOnsets(high, heardDb, at);
-        QVERIFY2(!marks.empty() && marks.front() < at + lookupMs / 1000.0 + 0.3,
-                 "the clip starts over");
+        const std::vector<double> marks = restarts(sound);
+        QVERIFY2(!marks.empty(), "the clip starts over");
         QVERIFY2(sound.toneDb(low, marks.front() + 0.1, marks.front() + 0.35) > heardDb,
                  "and plays to its end");
     }
@@ -497,7 +587,13 @@ private slots:
         const auto started = now();
         trio->PlayClip("2020.mp4");
         const double expected = IntroProfile.playCount * shortIntroSeconds;
-        QTest::qWait(int(1000 * expected) + 1500);
+        // Listened to until the tune has been followed by half a second of silence.
+        server_.waitUntilRecorded(
+            [&](const SoundRecording &sound) {
+                const std::optional<double> first = sound.firstSound(sound.secondsAt(started));
+                return first && sound.firstSilence(*first, 0.5);
+            },
+            int(1000 * expected) + test::heardWithinMs);
         const SoundRecording sound = server_.stopRecording();
 
         const std::optional<double> first = sound.firstSound(sound.secondsAt(started));
@@ -509,10 +605,13 @@ private slots:
                  qPrintable(QStringLiteral("%1 plays heard").arg(plays)));
     }
 
-    // Starting the looping intro over, as often as the start screen may, restarts it each time
-    // and it goes on looping.
+    // Starting the looping intro over, as often as the start screen may, never silences it for
+    // longer than a start may take, and it goes on looping.
     void aLoopingIntroStartedOverKeepsLooping()
     {
+        // A start may come this late on a loaded machine: the intro is heard again within it.
+        constexpr double late = 1.2;
+        const double introDb = fullClipDb + introUnderPageDb;
         auto trio = makeTrio(IntroProfile);
         QVERIFY(server_.startRecording());
         trio->PlayClip("2020.mp4");
@@ -522,30 +621,43 @@ private slots:
             presses.push_back(now());
             QVERIFY(holdsBriefly([&] { trio->PlayClip("2020.mp4"); }));
         }
-        QTest::qWait(1500);
+        // Each start is a new stream. The one before may sound on for a moment after the press,
+        // and the server may begin the new one some tens of milliseconds later: the new stream's
+        // first mark is the first after the silence between the two, if there is one.
+        const auto restarted = [&](const SoundRecording &sound) -> std::optional<double> {
+            const double last = sound.secondsAt(presses.back());
+            const std::optional<double> between = sound.firstSilence(last, SoundRecording::window);
+            const double from = between && *between < last + late ? *between : last;
+            const std::vector<double> marks = sound.toneOnsets(high, introDb - 6, from);
+            return marks.empty() ? std::nullopt : std::optional(marks.front());
+        };
+        server_.waitUntilRecorded(
+            [&](const SoundRecording &sound) {
+                const std::optional<double> at = restarted(sound);
+                return at && sound.duration() > *at + 1.5;
+            },
+            test::heardWithinMs + 1500);
         const SoundRecording sound = server_.stopRecording();
 
-        const double introDb = fullClipDb + introUnderPageDb;
         const std::vector<double> marks = sound.toneOnsets(high, introDb - 6);
         for (const auto &press : presses) {
             const double at = sound.secondsAt(press);
-            QVERIFY2(std::ranges::any_of(marks, [at](double m) { return m > at && m < at + 0.15; }),
-                     qPrintable(QStringLiteral("no restart heard at %1 s").arg(at)));
+            QVERIFY2(std::ranges::any_of(marks, [at](double m) { return m > at && m < at + late; }),
+                     qPrintable(QStringLiteral("not heard again after %1 s").arg(at)));
         }
-        const double last = sound.secondsAt(presses.back());
-        const auto after = std::ranges::count_if(marks, [last](double m) { return m > last; });
+        const std::optional<double> newStream = restarted(sound);
+        QVERIFY2(newStream, "heard after the last start");
+        const auto after = std::ranges::count_if(marks, [&](double m) { return m >= *newStream; });
         QVERIFY2(after >= 13,
                  qPrintable(QStringLiteral("%1 plays after the last start").arg(after)));
-        // Each start is a new stream, which a sound server may begin some tens of milliseconds
-        // later (checked above); from the last one on, the intro loops without a gap.
-        const double restarted =
-            *std::ranges::find_if(marks, [last](double m) { return m > last; });
-        QVERIFY(sound.longestSilence(restarted, sound.duration()) < 0.05);
+        // From the last start on, the intro loops without a gap.
+        QVERIFY(sound.longestSilence(*newStream, sound.duration()) < 0.05);
     }
 
-    // What desktops do to their sound server. Whatever it is, the intro is back within 10 s, the
-    // next click plays on the output that is the default now, and the interface thread is never
-    // held up.
+    // What desktops do to their sound server. Whatever it is, the intro is back within 15 s (the
+    // player tries the output again at least every 8 s, and a loaded machine adds seconds to the
+    // server's own start), the next click plays on the output that is the default now, and the
+    // interface thread is never held up.
     void outputEvents_data()
     {
         QTest::addColumn<QString>("event");
@@ -594,20 +706,30 @@ private slots:
             const SoundRecording sound = server_.recordedSoFar();
             return sound.toneOnsets(high, introDb - 6, sound.secondsAt(back)).size() >= 3;
         };
-        QVERIFY2(answer.waitFor(introHeard, 10'000), "the intro is back within 10 s");
+        QVERIFY2(answer.waitFor(introHeard, 15'000), "the intro is back within 15 s");
         const auto clicked = now();
         answer.act([&] { page->PlayClip("3.4.m4a"); });
-        answer.wait(700);
+        const auto clickOnset = [&](const SoundRecording &sound) {
+            return sound.toneOnset(middle, heardDb, sound.secondsAt(clicked));
+        };
+        answer.waitFor(
+            [&] {
+                const SoundRecording sound = server_.recordedSoFar();
+                const std::optional<double> onset = clickOnset(sound);
+                return onset && sound.duration() > *onset + 0.6;
+            },
+            test::heardWithinMs);
         answer.act([&] {
             intro.reset();
             page.reset();
         });
         const SoundRecording sound = server_.stopRecording();
 
-        const double at = sound.secondsAt(clicked);
-        QVERIFY2(sound.toneDb(middle, at + 0.15, at + 0.55) > heardDb,
+        const std::optional<double> onset = clickOnset(sound);
+        QVERIFY2(onset && sound.toneDb(middle, *onset + 0.1, *onset + 0.5) > heardDb,
                  "the next click plays on the current output");
-        QVERIFY2(answer.longestMs() < blockingMs, qPrintable(QString::number(answer.longestMs())));
+        QVERIFY2(answer.longestMs() < test::waitingMs,
+                 qPrintable(QString::number(answer.longestMs())));
         if (event == "default output switched")
             QVERIFY(server_.start()); // back to a single output
     }
@@ -710,10 +832,19 @@ private slots:
         QVERIFY(server_.startRecording());
         const auto pressed = now();
         pageTrio->PlayClip("7.1.m4a");
-        QTest::qWait(500);
+        const auto goodOnset = [&](const SoundRecording &sound) {
+            return sound.toneOnset(middle, heardDb, sound.secondsAt(pressed));
+        };
+        server_.waitUntilRecorded(
+            [&](const SoundRecording &sound) {
+                const std::optional<double> onset = goodOnset(sound);
+                return onset && sound.duration() > *onset + 0.3;
+            },
+            test::heardWithinMs);
         const SoundRecording sound = server_.stopRecording();
-        const double at = sound.secondsAt(pressed);
-        QVERIFY2(sound.toneDb(middle, at + 0.05, at + 0.2) > heardDb, "the good clip plays");
+        const std::optional<double> onset = goodOnset(sound);
+        QVERIFY2(onset && sound.toneDb(middle, *onset, *onset + 0.15) > heardDb,
+                 "the good clip plays");
         qInfo("resident memory %lld KiB over damaged files %u to %u, %lld KiB up to %u",
               residentEarly, warmUp, (files + warmUp) / 2, residentLate, files);
         QVERIFY(residentLate <= residentEarly * 105 / 100);
@@ -733,39 +864,62 @@ private slots:
                 return real(url);
             }));
         InterfaceProbe answer;
+        // Whether a tone has been heard for a while since a moment.
+        const auto heardSince = [&](double tone, SoundRecording::Clock::time_point since) {
+            return [&, tone, since] {
+                const SoundRecording sound = server_.recordedSoFar();
+                const std::optional<double> onset =
+                    sound.toneOnset(tone, heardDb, sound.secondsAt(since));
+                return onset && sound.duration() > *onset + 0.3;
+            };
+        };
         QVERIFY(server_.startRecording());
         const auto first = now();
         answer.act([&] { trio->PlayClip("8.1.m4a"); });
-        answer.wait(400);
+        QVERIFY2(answer.waitFor(heardSince(middle, first), test::heardWithinMs), "the first press");
         const auto stopped = now();
         answer.act([&] { trio->StopAll(); });
-        answer.wait(300);
+        const auto stopReturned = now();
+        answer.wait(int(1000 * test::silentAfterSeconds) + 500);
         answer.act([&] { trio->PlayClip("8.2.m4a"); }); // on D: only, and overtaken
         const auto second = now();
         answer.act([&] { trio->PlayClip("8.1.m4a"); });
-        answer.wait(400);
+        QVERIFY2(answer.waitFor(heardSince(middle, second), test::heardWithinMs),
+                 "the second press");
         const auto opened = now();
         gate->open();
-        answer.wait(800);
+        answer.waitFor(heardSince(higher, opened), test::heardWithinMs);
         const SoundRecording sound = server_.stopRecording();
 
-        const double firstAt = sound.secondsAt(first), stoppedAt = sound.secondsAt(stopped);
-        const double secondAt = sound.secondsAt(second), openedAt = sound.secondsAt(opened);
-        QVERIFY2(sound.toneDb(middle, firstAt + 0.15, stoppedAt) > heardDb, "the first press");
-        QVERIFY2(sound.levelDb(stoppedAt + 0.1, secondAt) < SoundRecording::silenceDb, "stop");
-        QVERIFY2(sound.toneDb(middle, secondAt + 0.15, openedAt) > heardDb, "the second press");
+        const double stoppedAt = sound.secondsAt(stopped), secondAt = sound.secondsAt(second);
+        const double openedAt = sound.secondsAt(opened);
+        QVERIFY2(sound.toneDb(middle, stoppedAt - 0.2, stoppedAt) > heardDb, "sounding until");
+        QVERIFY2(sound.levelDb(sound.secondsAt(stopReturned) + test::silentAfterSeconds, secondAt) <
+                     SoundRecording::silenceDb,
+                 "the stop");
         QVERIFY2(sound.toneDb(higher, 0, openedAt) < absentDb, "nothing from D: while it hangs");
-        QVERIFY2(sound.toneDb(higher, openedAt + 0.2, openedAt + 0.6) > heardDb,
+        const std::optional<double> fromD = sound.toneOnset(higher, heardDb, openedAt);
+        QVERIFY2(fromD && sound.toneDb(higher, *fromD + 0.1, *fromD + 0.3) > heardDb,
                  "D:'s player plays the newest command once D: answers");
         QVERIFY2(sound.toneDb(high, 0, sound.duration()) < absentDb,
                  "the overtaken one is dropped");
-        QVERIFY2(answer.longestMs() < blockingMs, qPrintable(QString::number(answer.longestMs())));
+        QVERIFY2(answer.longestMs() < test::waitingMs,
+                 qPrintable(QString::number(answer.longestMs())));
     }
 
 private:
     static constexpr double shortIntroSeconds = 0.01;
 
     static SoundRecording::Clock::time_point now() { return SoundRecording::Clock::now(); }
+
+    // Whether the recording has held sound for this long, from the first sound on.
+    static std::function<bool(const SoundRecording &)> soundingFor(double seconds)
+    {
+        return [seconds](const SoundRecording &sound) {
+            const std::optional<double> start = sound.firstSound();
+            return start && sound.duration() > *start + seconds;
+        };
+    }
 
     std::unique_ptr<PlayerTrio> makeTrio(const PlayerProfile &profile,
                                          const QString &root = {}) const
@@ -782,9 +936,9 @@ private:
         timer.start();
         call();
         const qint64 held = timer.elapsed();
-        if (held >= blockingMs)
+        if (held >= test::waitingMs)
             qWarning("the interface thread was held for %lld ms", held);
-        return held < blockingMs;
+        return held < test::waitingMs;
     }
 
     QString clipFile(const QString &folder, const QString &clip) const

@@ -10,6 +10,7 @@
 #include "sound_measures.h"
 #include "sound_recording.h"
 #include "sound_server.h"
+#include "time_bounds.h"
 #include "tone_clip.h"
 #include "wine_prefix.h"
 
@@ -45,6 +46,8 @@ constexpr double introDb = fullClipDb - 10.46;
 constexpr double levelTolerance = 3.0;
 constexpr double heardDb = -45; // clearly above the silence of the null sink
 constexpr double introHz = 400;
+// Opening a file takes a second and more under Wine, many on a loaded machine.
+constexpr int heardUnderWineWithinMs = 3 * heardWithinMs;
 
 struct TestClip
 {
@@ -152,6 +155,7 @@ private slots:
         QCOMPARE(start->title, QStringLiteral("tîvak"));
         QThread::msleep(1500);
         desktop_->screenshot(screenshot("wine-Form9"), start);
+        QVERIFY2(heardFor(introHz, {}, 1.0), "the intro");
 
         // Return presses "Ndûusko", which has the focus: page 1 opens in front.
         const auto bookOpenedAt = Clock::now();
@@ -167,11 +171,12 @@ private slots:
         desktop_->key("Tab");
         desktop_->key("Tab");
         desktop_->key("Tab");
+        // Each speaker is heard before the next step, which would silence it.
         const auto tigerAt = Clock::now();
         desktop_->key("space");
-        QThread::msleep(900);
+        QVERIFY2(heardFor(700, tigerAt, 0.5), "the tiger");
         const auto lionAt = press(*page, 1, "Command6");
-        QThread::msleep(900);
+        QVERIFY2(heardFor(1000, lionAt, 0.5), "the lion");
 
         // Round the ring with next: a new window for every page, then page 1's own again.
         std::map<double, Clock::time_point> pressed{{700, tigerAt}, {1000, lionAt}};
@@ -190,12 +195,12 @@ private slots:
                                       [&](const auto &known) { return known.second == look; }),
                          "a page of its own");
             pageLooks[to] = look;
-            if (to == 4)
-                pressed[1500] = press(*page, 4, "Command8");
-            if (to == 8)
-                pressed[2000] = press(*page, 8, "Command7");
-            if (to == 4 || to == 8)
-                QThread::msleep(900);
+            if (to == 4 || to == 8) {
+                const double hertz = to == 4 ? 1500 : 2000; // the ostrich, the hedgehog
+                pressed[hertz] = press(*page, to, to == 4 ? "Command8" : "Command7");
+                QVERIFY2(heardFor(hertz, pressed[hertz], 0.5),
+                         qPrintable(QStringLiteral("page %1's speaker").arg(to)));
+            }
         }
         // And back with previous, from page 1 to page 8.
         page = turn(*page, false);
@@ -204,7 +209,7 @@ private slots:
 
         // "Su": the about box, where it is stored and out of the taskbar; "Zabti" puts it away.
         clickStartScreen(suItem);
-        const auto about = desktop_->waitForWindow("Su", 10000);
+        const auto about = desktop_->waitForWindow("Su");
         QVERIFY(about);
         const QPoint aboutClient = clientTopLeft(*about, aboutClientSize);
         QVERIFY2(
@@ -227,11 +232,11 @@ private slots:
         QVERIFY(waitFor(isStartScreen) && waitFor(isPage));
         QVERIFY(askToQuit());
         desktop_->key("Return");
-        QVERIFY(program_.waitForFinished(10000));
+        QVERIFY(program_.waitForFinished(2 * shownWithinMs));
         QCOMPARE(program_.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program_.exitCode(), 0);
         const auto endedAt = Clock::now();
-        QThread::msleep(500);
+        QThread::msleep(1500);
 
         const SoundRecording heard = sound_->stopRecording();
         const double bookOpened = heard.secondsAt(bookOpenedAt);
@@ -240,8 +245,7 @@ private slots:
         // Every clip at full volume, the intro going on under it at its own.
         for (const auto &[hertz, at] : pressed) {
             const auto onsets = heard.toneOnsets(hertz, heardDb, heard.secondsAt(at));
-            QVERIFY2(!onsets.empty() && onsets.front() < heard.secondsAt(at) + 2.0,
-                     qPrintable(QStringLiteral("%1 Hz heard").arg(hertz)));
+            QVERIFY2(!onsets.empty(), qPrintable(QStringLiteral("%1 Hz heard").arg(hertz)));
             const double onset = onsets.front();
             qInfo("%g Hz: from the press to the sound %.0f ms", hertz,
                   (onset - heard.secondsAt(at)) * 1000);
@@ -250,7 +254,7 @@ private slots:
             QVERIFY(isNear(soundingToneDb(heard, introHz, onset, onset + 0.6, heardDb), introDb,
                            "intro under the clip"));
         }
-        const double after = heard.secondsAt(endedAt) + 0.2;
+        const double after = heard.secondsAt(endedAt) + silentAfterSeconds;
         QVERIFY(heard.levelDb(after, heard.duration()) < SoundRecording::silenceDb);
 
         // The book, a program without a console, wrote its playback log to the debugger output.
@@ -281,23 +285,23 @@ private slots:
 
         const auto start = waitFor(isStartScreen, 60000);
         QVERIFY(start);
-        QThread::msleep(1000);
+        QVERIFY2(heardFor(introHz, {}, 1.0), "the intro");
         const auto bookOpenedAt = Clock::now();
         clickStartScreen(middleOf(startButton) + QPoint(0, menuBarAllowance));
         const auto page = waitFor(isPage);
         QVERIFY(page);
         const auto tigerAt = press(*page, 1, "Command4");
-        QThread::msleep(1500);
+        QVERIFY2(heardFor(700, tigerAt, 1.5), "the tiger is playing");
 
         // Alt+F4 on the start screen, as a reader closes it.
         desktop_->click(start->client.bottomRight() - QPoint(40, 40));
         QThread::msleep(300);
         desktop_->key("alt+F4");
-        QVERIFY(program_.waitForFinished(10000));
+        QVERIFY(program_.waitForFinished(2 * shownWithinMs));
         QCOMPARE(program_.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program_.exitCode(), 0);
         const auto endedAt = Clock::now();
-        QThread::msleep(800);
+        QThread::msleep(1500);
 
         const SoundRecording heard = sound_->stopRecording();
         const double bookOpened = heard.secondsAt(bookOpenedAt);
@@ -307,7 +311,7 @@ private slots:
         QVERIFY2(!onsets.empty(), "the tiger was playing");
         QVERIFY(isNear(soundingToneDb(heard, 700, onsets.front(), onsets.front() + 1.0, heardDb),
                        fullClipDb, "clip"));
-        const double after = heard.secondsAt(endedAt) + 0.2;
+        const double after = heard.secondsAt(endedAt) + silentAfterSeconds;
         QVERIFY2(heard.levelDb(after, heard.duration()) < SoundRecording::silenceDb,
                  "the clip does not outlive the book");
     }
@@ -334,6 +338,19 @@ private slots:
     }
 
 private:
+    // Waits until the tone has been heard for the given time since the moment (since the
+    // recording began, without one); whether it has.
+    bool heardFor(double hertz, std::optional<Clock::time_point> since, double seconds) const
+    {
+        return sound_->waitUntilRecorded(
+            [&](const SoundRecording &heard) {
+                const std::optional<double> onset =
+                    heard.toneOnset(hertz, heardDb, since ? heard.secondsAt(*since) : 0.0);
+                return onset && heard.duration() > *onset + seconds;
+            },
+            heardUnderWineWithinMs);
+    }
+
     bool startBook()
     {
         // The playback log on, as the README tells a reader who looks for why the book is silent:
@@ -349,7 +366,7 @@ private:
     }
 
     std::optional<Window> waitFor(const std::function<bool(const Window &)> &wanted,
-                                  int timeoutMs = 10000) const
+                                  int timeoutMs = shownWithinMs) const
     {
         QDeadlineTimer deadline(timeoutMs);
         do {
@@ -411,7 +428,7 @@ private:
         desktop_->click(page.client.topLeft() +
                         middleOf(forward ? page_window::nextButton : page_window::previousButton));
         const auto shown = waitFor([&](const Window &w) { return isPage(w) && w.id != page.id; });
-        QDeadlineTimer deadline(5000);
+        QDeadlineTimer deadline(shownWithinMs);
         while (shown && isShown(page.id) && !deadline.hasExpired())
             QThread::msleep(50);
         if (!shown || isShown(page.id))

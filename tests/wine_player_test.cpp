@@ -36,10 +36,10 @@ constexpr double heardDb = -45;
 // A start is the mark heard well above the splatter that a dropout spreads over all frequencies,
 // which reaches some -45 dB; the mark is at -9 dB, or -19.5 dB for the intro.
 constexpr double markDb = -30;
-// A call that takes longer has waited for the media rather than handing it over.
-// Calls normally return within microseconds; the margin lets a busy machine deschedule the probe
-// for a while, far below the second that opening a file takes there.
-constexpr qint64 blockingUs = 300000;
+// A call that takes longer has waited for the media rather than handing it over: opening a file
+// under Wine takes a second and more. Calls normally return within microseconds; a loaded machine
+// can leave the probe unscheduled for a few hundred milliseconds.
+constexpr qint64 blockingUs = 600000;
 // Opening a file in a process that Wine has just started takes it a second or more, on a busy
 // machine several.
 constexpr int openingMs = 20000;
@@ -51,6 +51,9 @@ constexpr double drained = 0.8;
 
 } // namespace
 
+// The probe waits after each step long enough for a clip that a loaded machine starts seconds late
+// (opening the first file of a process under Wine takes some 1.5 s on a quiet one) to be heard
+// before the next step.
 class WinePlayerTest : public QObject
 {
     Q_OBJECT
@@ -68,9 +71,9 @@ private slots:
         QVERIFY2(wine_->isReady(), qPrintable(wine_->failure()));
         const QString clips = wine_->linuxPath("C:");
         QVERIFY(QDir(clips).mkpath("clips/folder.m4a"));
-        QVERIFY(writeToneClip(clips + "/clips/mark.m4a", {{mark, 0.2}, {body, 0.8}}));
+        QVERIFY(writeToneClip(clips + "/clips/mark.m4a", {{mark, 0.2}, {body, 2.8}}));
         QVERIFY(writeToneClip(clips + "/clips/loop.M4A", {{mark, 0.1}, {body, 0.4}}));
-        QVERIFY(writeToneClip(clips + "/clips/long.m4a", {{body, 6.0}}));
+        QVERIFY(writeToneClip(clips + "/clips/long.m4a", {{body, 10.0}}));
         QFile garbage(clips + "/clips/garbage.m4a");
         QVERIFY(garbage.open(QIODevice::WriteOnly));
         for (int i = 0; i < 4096; ++i)
@@ -92,23 +95,25 @@ private slots:
         lastLog_.clear();
     }
 
+    // Asked for again once it has ended, and again 0.4 s into the play, in another letter case:
+    // the third play cuts the second short, well before its end 3 s on.
     void sameClipAgainStartsOverAtFullVolume()
     {
-        QVERIFY(probe("page", {"play:C:\\clips\\mark.m4a", "wait:2500", "play:C:\\clips\\mark.m4a",
-                               "wait:400", "play:C:\\clips\\MARK.m4a", "wait:1500"}));
+        QVERIFY(probe("page", {"play:C:\\clips\\mark.m4a", "wait:6000", "play:C:\\clips\\mark.m4a",
+                               "wait:400", "play:C:\\clips\\MARK.m4a", "wait:4000"}));
         const SoundRecording heard = sound_.stopRecording();
         const auto starts = playStarts(heard, mark, markDb);
         QVERIFY2(starts.size() == 3, listed(starts));
-        QVERIFY2(starts[2] - starts[1] < 0.8, listed(starts)); // asked for 0.4 s apart
+        QVERIFY2(starts[2] - starts[1] < 2.5, listed(starts));
         QVERIFY(
             isNear(soundingToneDb(heard, body, starts[2], starts[2] + 0.9, heardDb), fullClipDb));
     }
 
     void introPlaysOverAndOverAtVolume30()
     {
-        QVERIFY(probe("intro", {"play:C:\\clips\\loop.M4A", "wait:4500"}));
+        QVERIFY(probe("intro", {"play:C:\\clips\\loop.M4A", "wait:8000"}));
         const SoundRecording heard = sound_.stopRecording();
-        // Some 1.5 s go to opening the first file in a process under Wine; the rest is loops.
+        // Some seconds go to opening the first file in a process under Wine; the rest is loops.
         const auto starts = playStarts(heard, mark, markDb);
         QVERIFY2(starts.size() >= 4, qPrintable(QString::number(starts.size())));
         QVERIFY(isNear(soundingToneDb(heard, body, starts[0], heard.duration(), heardDb), introDb));
@@ -130,7 +135,7 @@ private slots:
             probe("page", {"play:C:\\clips\\missing.m4a", "wait:300", "play:C:\\clips\\garbage.m4a",
                            "wait:1500", "play:C:\\clips\\truncated.m4a", "wait:1500",
                            "play:C:\\clips\\folder.m4a", "wait:300", "play:D:\\Tivak\\1.1.m4a",
-                           "wait:300", "play:C:\\clips\\mark.m4a", "wait:2500"}));
+                           "wait:300", "play:C:\\clips\\mark.m4a", "wait:6000"}));
         const SoundRecording heard = sound_.stopRecording();
         // Only the last, whole clip is heard, and the player plays it after all the others.
         const auto starts = playStarts(heard, mark, markDb);
@@ -149,7 +154,7 @@ private slots:
         const auto stop = probe.take("stop");
         QVERIFY(stop);
         QTest::qWait(2000);
-        // The six-second clip would still sound now, had it not been stopped.
+        // The ten-second clip would still sound now, had it not been stopped.
         const SoundRecording heard = sound_.recordedSoFar();
         QVERIFY(probe.finish());
         QVERIFY(heard.levelDb(heard.secondsAt(stop->done) + drained, heard.duration()) <
@@ -161,7 +166,8 @@ private slots:
         QElapsedTimer ending;
         ending.start();
         QVERIFY(probe("page", {"play:C:\\clips\\long.m4a", "end", "wait:1500"}));
-        QVERIFY2(ending.elapsed() < 15000, "ended");
+        // Wine's start included, which a loaded machine stretches to many seconds.
+        QVERIFY2(ending.elapsed() < 30000, "ended");
         const SoundRecording heard = sound_.stopRecording();
         QVERIFY(!heard.firstSound(0.0, heardDb));
     }

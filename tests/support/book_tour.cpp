@@ -6,6 +6,7 @@
 #include "catalogue.h"
 #include "page_window.h"
 
+#include <QDeadlineTimer>
 #include <QThread>
 
 namespace tivak::test {
@@ -56,14 +57,15 @@ bool BookTour::start(const QString &command, const QStringList &arguments)
 
 std::optional<BookTour::Window> BookTour::startScreen(int timeoutMs) const
 {
+    const QDeadlineTimer deadline(timeoutMs);
     if (!desktop_.waitForWindow("Form9", timeoutMs))
         return std::nullopt;
-    for (int tries = 0; tries < 100; ++tries) {
+    do {
         auto start = desktop_.visibleWindow("Form9");
         if (start && start->maximised)
             return start;
         QThread::msleep(50);
-    }
+    } while (!deadline.hasExpired());
     return std::nullopt;
 }
 

@@ -30,7 +30,7 @@ public:
     QProcess &program() { return program_; }
 
     // The start screen, once it is shown maximised.
-    std::optional<Window> startScreen(int timeoutMs = 10000) const;
+    std::optional<Window> startScreen(int timeoutMs = shownWithinMs) const;
     // "Ndûusko": page 1, once it is shown.
     std::optional<Window> openBook() const;
     // Presses a page's speaker button; returns when it was pressed.

@@ -50,7 +50,7 @@ void DesktopSession::start(const QString &size)
     server_.setProcessChannelMode(QProcess::SeparateChannels);
     server_.start("sh", {"-c", "exec Xvfb -displayfd 1 -screen 0 \"$0\" -dpi 96 -nolisten tcp",
                          size + "x24"});
-    QDeadlineTimer deadline(10000);
+    QDeadlineTimer deadline(shownWithinMs);
     while (display_.isEmpty() && !deadline.hasExpired() &&
            server_.state() != QProcess::NotRunning) {
         server_.waitForReadyRead(100);
@@ -88,7 +88,8 @@ QString DesktopSession::run(const QString &tool, const QStringList &arguments) c
     QProcess process;
     process.setProcessEnvironment(environment());
     process.start(tool, arguments);
-    process.waitForFinished(5000);
+    // A screenshot of the whole screen alone can take seconds on a loaded machine.
+    process.waitForFinished(shownWithinMs);
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 

@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "time_bounds.h"
+
 #include <QProcess>
 #include <QRect>
 #include <QString>
@@ -40,8 +42,9 @@ public:
     QList<Window> visibleWindows() const;
     std::optional<Window> visibleWindow(const QString &roleOrTitle) const;
     // Waits until a window with the role (or title) is visible, or until it is not.
-    std::optional<Window> waitForWindow(const QString &roleOrTitle, int timeoutMs = 5000) const;
-    bool waitUntilHidden(const QString &roleOrTitle, int timeoutMs = 5000) const;
+    std::optional<Window> waitForWindow(const QString &roleOrTitle,
+                                        int timeoutMs = shownWithinMs) const;
+    bool waitUntilHidden(const QString &roleOrTitle, int timeoutMs = shownWithinMs) const;
 
     void click(QPoint where) const;
     void key(const QString &keys) const;

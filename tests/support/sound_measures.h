@@ -45,4 +45,20 @@ inline double soundingToneDb(const SoundRecording &heard, double hertz, double f
     return levels[levels.size() / 2];
 }
 
+// The level of whatever sounds between two times, as soundingToneDb measures a tone's.
+inline double soundingLevelDb(const SoundRecording &heard, double from, double to, double aboveDb)
+{
+    std::vector<double> levels;
+    for (double at = from; at + SoundRecording::window <= to; at += SoundRecording::window) {
+        const double level = heard.levelDb(at, at + SoundRecording::window);
+        if (level > aboveDb)
+            levels.push_back(level);
+    }
+    if (levels.empty())
+        return -std::numeric_limits<double>::infinity();
+    std::nth_element(levels.begin(), levels.begin() + std::ptrdiff_t(levels.size() / 2),
+                     levels.end());
+    return levels[levels.size() / 2];
+}
+
 } // namespace tivak::test

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 namespace tivak::test {
@@ -17,8 +18,8 @@ constexpr double toDb(double rms)
 
 } // namespace
 
-SoundRecording::SoundRecording(std::vector<float> samples, Clock::time_point start)
-    : samples_(std::move(samples)), start_(start)
+SoundRecording::SoundRecording(std::vector<float> samples, std::vector<Progress> progress)
+    : samples_(std::move(samples)), progress_(std::move(progress))
 {}
 
 double SoundRecording::duration() const
@@ -26,9 +27,29 @@ double SoundRecording::duration() const
     return double(samples_.size()) / sampleRate;
 }
 
+// Whatever the recording held at a moment was played by then: each note of progress taken after
+// the moment places it no later than the samples held, less the time between the two. The
+// latest such place, among the notes shortly after the moment, is the one that the sound
+// server's delivery delayed least. Where there is no note shortly after, the recording is taken
+// to go on at the clock's pace from the nearest note.
 double SoundRecording::secondsAt(Clock::time_point moment) const
 {
-    return std::chrono::duration<double>(moment - start_).count();
+    constexpr auto shortly = std::chrono::milliseconds(200);
+    const auto seconds = [](Clock::duration duration) {
+        return std::chrono::duration<double>(duration).count();
+    };
+    const auto place = [&](const Progress &note) {
+        return double(note.samples) / sampleRate - seconds(note.at - moment);
+    };
+    const auto after = std::ranges::lower_bound(progress_, moment, {}, &Progress::at);
+    std::optional<double> latest;
+    for (auto note = after; note != progress_.end() && note->at <= moment + shortly; ++note)
+        latest = std::max(latest.value_or(place(*note)), place(*note));
+    if (latest)
+        return *latest;
+    if (progress_.empty())
+        return 0.0;
+    return place(after == progress_.begin() ? progress_.front() : *std::prev(after));
 }
 
 std::size_t SoundRecording::sampleAt(double seconds) const
@@ -97,6 +118,15 @@ std::vector<double> SoundRecording::toneOnsets(double hertz, double aboveDb, dou
         sounding = loud;
     }
     return onsets;
+}
+
+std::optional<double> SoundRecording::toneOnset(double hertz, double aboveDb, double from) const
+{
+    for (double at = from; at + window <= duration(); at += window / 2) {
+        if (toneDb(hertz, at, at + window) > aboveDb)
+            return at;
+    }
+    return std::nullopt;
 }
 
 std::optional<double> SoundRecording::firstSilence(double from, double lasting) const

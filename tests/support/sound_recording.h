@@ -22,13 +22,23 @@ public:
     static constexpr double window = 0.02;
     static constexpr double silenceDb = -60.0;
 
+    // How far the recording had come at a moment: how many samples it held.
+    struct Progress
+    {
+        Clock::time_point at;
+        std::size_t samples = 0;
+    };
+
     SoundRecording() = default;
-    SoundRecording(std::vector<float> samples, Clock::time_point start);
+    // The samples, and how far they had come while they were recorded, in order.
+    SoundRecording(std::vector<float> samples, std::vector<Progress> progress);
 
     double duration() const;
     const std::vector<float> &samples() const { return samples_; }
     // Where in the recording a moment of the steady clock lies, to within the sound server's
-    // block of mixing (some 5 to 20 ms, earlier rather than later).
+    // block of mixing (some 5 to 20 ms, earlier rather than later). A loaded machine can lose
+    // some of the sound on its way to the recording, so that the recording falls behind the
+    // clock: each moment is placed by how far the recording had come just after it.
     double secondsAt(Clock::time_point moment) const;
 
     // Root mean square level of everything, and of the one tone, between two times.
@@ -41,6 +51,8 @@ public:
     // The times at which the tone rises above the level, window by window, up to the end or to.
     std::vector<double> toneOnsets(double hertz, double aboveDb, double from = 0.0,
                                    std::optional<double> to = std::nullopt) const;
+    // The first of them after from, if the tone is heard at all.
+    std::optional<double> toneOnset(double hertz, double aboveDb, double from = 0.0) const;
     // Where the first silence after from begins that lasts at least the given time.
     std::optional<double> firstSilence(double from, double lasting) const;
     // The longest run of silent windows between two times, in seconds.
@@ -50,7 +62,7 @@ private:
     std::size_t sampleAt(double seconds) const;
 
     std::vector<float> samples_;
-    Clock::time_point start_{};
+    std::vector<Progress> progress_;
 };
 
 } // namespace tivak::test

@@ -11,9 +11,11 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTest>
 #include <QThread>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 
 namespace tivak::test {
 namespace {
@@ -69,6 +71,7 @@ SoundServer::SoundServer(Start start)
 SoundServer::~SoundServer()
 {
     test::stop(recorder_);
+    follower_ = {};
     stop();
 }
 
@@ -304,7 +307,10 @@ bool SoundServer::startRecording(const QString &outputName)
     if (recorder_.state() != QProcess::NotRunning)
         stopRecording(); // left over from a test that failed half way
     QFile::remove(recordingFile());
-    recordingStart_ = std::chrono::steady_clock::time_point::max();
+    {
+        const std::lock_guard guard(progressLock_);
+        progress_.clear();
+    }
     recorder_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     recorder_.setStandardOutputFile(recordingFile());
     stopsWithThisProcess(recorder_);
@@ -313,24 +319,42 @@ bool SoundServer::startRecording(const QString &outputName)
                                  streamFormat());
     if (!recorder_.waitForStarted(startTimeout))
         return false;
+    follower_ = std::jthread([this, file = recordingFile().toStdString()](std::stop_token stop) {
+        followRecording(stop, file);
+    });
     QDeadlineTimer deadline(startTimeout);
     while (!deadline.hasExpired() && recorder_.state() == QProcess::Running) {
-        const auto now = std::chrono::steady_clock::now();
-        const qint64 bytes = QFileInfo(recordingFile()).size();
-        if (bytes > 0) {
-            const double seconds = double(bytes / bytesPerSample) / SoundRecording::sampleRate;
-            recordingStart_ = now - std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                        std::chrono::duration<double>(seconds));
-            return true;
+        {
+            const std::lock_guard guard(progressLock_);
+            if (!progress_.empty())
+                return true;
         }
         QThread::msleep(2);
     }
     return false;
 }
 
+// Each new length of the file is noted with the moment it was first seen.
+void SoundServer::followRecording(const std::stop_token &stop, const std::string &file)
+{
+    std::size_t samples = 0;
+    while (!stop.stop_requested()) {
+        const auto now = std::chrono::steady_clock::now();
+        std::error_code error;
+        const std::uintmax_t bytes = std::filesystem::file_size(file, error);
+        if (!error && bytes / sizeof(float) > samples) {
+            samples = std::size_t(bytes / sizeof(float));
+            const std::lock_guard guard(progressLock_);
+            progress_.push_back({now, samples});
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
 SoundRecording SoundServer::stopRecording()
 {
     test::stop(recorder_);
+    follower_ = {};
     return recordedSoFar();
 }
 
@@ -341,7 +365,37 @@ SoundRecording SoundServer::recordedSoFar() const
     std::vector<float> samples(std::size_t(recorded.size() / bytesPerSample));
     if (!samples.empty())
         std::memcpy(samples.data(), recorded.constData(), samples.size() * sizeof(float));
-    return SoundRecording(std::move(samples), recordingStart_);
+    const std::lock_guard guard(progressLock_);
+    return SoundRecording(std::move(samples), progress_);
+}
+
+// Looked at ten times a second: each look reads the whole recording.
+bool SoundServer::waitUntilRecorded(const std::function<bool(const SoundRecording &)> &check,
+                                    int timeoutMs) const
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!check(recordedSoFar())) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(100);
+    }
+    return true;
+}
+
+bool SoundServer::waitForSilence(int timeoutMs)
+{
+    constexpr double moment = 0.2;
+    if (!startRecording())
+        return false;
+    const bool silent = waitUntilRecorded(
+        [](const SoundRecording &sound) {
+            return sound.duration() > moment &&
+                   sound.levelDb(sound.duration() - moment, sound.duration()) <
+                       SoundRecording::silenceDb;
+        },
+        timeoutMs);
+    stopRecording();
+    return silent;
 }
 
 QString SoundServer::recordingFile() const

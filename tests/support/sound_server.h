@@ -10,7 +10,11 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <stop_token>
+#include <thread>
 #include <vector>
 
 namespace tivak::test {
@@ -63,6 +67,13 @@ public:
     SoundRecording stopRecording();
     // What the running recording holds so far.
     SoundRecording recordedSoFar() const;
+    // Waits, answering events, until what the running recording holds so far passes the check, for
+    // at most the given time; whether it passed.
+    bool waitUntilRecorded(const std::function<bool(const SoundRecording &)> &check,
+                           int timeoutMs) const;
+    // Listens to the main output until it has been silent for a moment, for at most the given
+    // time; whether it fell silent.
+    bool waitForSilence(int timeoutMs);
 
     // The environment in which the server's own clients (pacat, pw-cat) reach it.
     QProcessEnvironment clientEnvironment() const;
@@ -82,6 +93,7 @@ private:
     QString recordingFile() const;
     QList<QProcess *> serverProcesses();
     QStringList playbackStreams() const;
+    void followRecording(const std::stop_token &stop, const std::string &file);
 
     QTemporaryDir folder_;
     QProcessEnvironment environment_; // of the server's processes
@@ -91,8 +103,11 @@ private:
     std::vector<std::unique_ptr<QProcess>> silence_; // keep each output rendering without gaps
     QProcess recorder_;
     QString failure_;
-    // When the first sample was played, estimated from when each block of samples arrived.
-    std::chrono::steady_clock::time_point recordingStart_{};
+    // How far the running recording has come, noted by a thread of its own as each block of
+    // samples arrives, whatever the test's thread is doing meanwhile.
+    mutable std::mutex progressLock_;
+    std::vector<SoundRecording::Progress> progress_;
+    std::jthread follower_;
 };
 
 } // namespace tivak::test
