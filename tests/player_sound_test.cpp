@@ -785,7 +785,8 @@ private slots:
         QVERIFY2(std::ranges::find(streamsBefore, streamsAfter.front()) == streamsBefore.end(),
                  "the intro plays on a new stream");
         QVERIFY2(after.toneDb(higher, 0, after.duration()) < absentDb, "the clip is over");
-        QVERIFY2(answer.longestMs() < blockingMs, qPrintable(QString::number(answer.longestMs())));
+        QVERIFY2(answer.longestMs() < test::waitingMs,
+                 qPrintable(QString::number(answer.longestMs())));
     }
 
     // Damaged intros and clips, made from good ones by a seeded generator (bytes flipped, ends
