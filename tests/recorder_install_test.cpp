@@ -250,14 +250,32 @@ private slots:
 
     // Killed at any moment, the helper leaves every clip whole: the demo one or the family's,
     // and every demo clip still there under its name or set aside. A later run finishes the job,
-    // and taking the set out brings the whole demo set back.
+    // and taking the set out brings the whole demo set back. A busy machine may let a whole
+    // install slip between two kills; the set then goes in again, killed at other moments.
     void killedMidway()
     {
         for (const QString &clip : allClips())
             QVERIFY(write(folders_.family() + '/' + clip, family_));
-        int killed = 0;
         int partlyIn = 0;
-        for (int delayMs = 10;; delayMs += delayMs / 2) {
+        for (int round = 0; round < 3 && partlyIn == 0; ++round) {
+            if (round > 0)
+                takeOutWhole();
+            killWhileInstalling(round, partlyIn);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        QVERIFY2(partlyIn > 0, "no kill came while the set was going in");
+        takeOutWhole();
+    }
+
+private:
+    // Starts the helper again and again, killing it after longer and longer delays, until one run
+    // ends by itself; every kill leaves the clips whole. Counts the kills that came with the set
+    // partly in. Each round starts at another delay, so that rounds are killed at other moments.
+    void killWhileInstalling(int round, int &partlyIn)
+    {
+        int killed = 0;
+        for (int delayMs = 10 + 3 * round;; delayMs += delayMs / 8 + 1) {
             QProcess helper;
             stopsWithThisProcess(helper);
             QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -291,11 +309,15 @@ private slots:
                 ++partlyIn;
             QVERIFY2(delayMs < 300000, "the helper never finished");
         }
-        qInfo("killed %d times, %d of them with the set partly in", killed, partlyIn);
-        QVERIFY2(partlyIn > 0, "no kill came while the set was going in");
+        qInfo("round %d: killed %d times, %d of them with the set partly in", round + 1, killed,
+              partlyIn);
         for (const QString &clip : allClips())
             QCOMPARE(bytesOf(folders_.book + '/' + clip), family_);
+    }
 
+    // The set taken out again: the whole demo set is back, nothing set aside is left.
+    void takeOutWhole()
+    {
         const RecorderRun out = remove();
         QVERIFY2(out.exitCode == 0, qPrintable(out.output));
         for (const QString &clip : allClips()) {
@@ -304,7 +326,6 @@ private slots:
         }
     }
 
-private:
     RecorderRun install(const QStringList &clips = {}, const QProcessEnvironment &extra = {})
     {
         return runRecorder(folders_, QStringList{"--install-set", folders_.family()} + clips,

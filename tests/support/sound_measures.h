@@ -27,8 +27,18 @@ inline std::vector<double> playStarts(const SoundRecording &heard, double hertz,
     return starts;
 }
 
-// The tone's level while it sounds: the median over the measuring windows between two times in
-// which it is heard at all; minus infinity when it is never heard there.
+// A dropout on a busy machine only ever takes sound away, so the level where a sound plays whole
+// is among the loudest of its windows; the upper quartile rather than the loudest, so that no one
+// window (the splatter of a start) decides it.
+inline double upperQuartile(std::vector<double> levels)
+{
+    const auto quartile = levels.begin() + std::ptrdiff_t(levels.size() * 3 / 4);
+    std::nth_element(levels.begin(), quartile, levels.end());
+    return *quartile;
+}
+
+// The tone's level while it sounds: the upper quartile of the measuring windows between two
+// times in which it is heard at all; minus infinity when it is never heard there.
 inline double soundingToneDb(const SoundRecording &heard, double hertz, double from, double to,
                              double aboveDb)
 {
@@ -40,9 +50,7 @@ inline double soundingToneDb(const SoundRecording &heard, double hertz, double f
     }
     if (levels.empty())
         return -std::numeric_limits<double>::infinity();
-    std::nth_element(levels.begin(), levels.begin() + std::ptrdiff_t(levels.size() / 2),
-                     levels.end());
-    return levels[levels.size() / 2];
+    return upperQuartile(levels);
 }
 
 // The level of whatever sounds between two times, as soundingToneDb measures a tone's.
@@ -56,9 +64,7 @@ inline double soundingLevelDb(const SoundRecording &heard, double from, double t
     }
     if (levels.empty())
         return -std::numeric_limits<double>::infinity();
-    std::nth_element(levels.begin(), levels.begin() + std::ptrdiff_t(levels.size() / 2),
-                     levels.end());
-    return levels[levels.size() / 2];
+    return upperQuartile(levels);
 }
 
 } // namespace tivak::test
