@@ -3,6 +3,7 @@
 
 #include "catalogue.h"
 #include "clip_analysis.h"
+#include "clip_files.h"
 #include "recorder_run.h"
 #include "tone_clip.h"
 
@@ -17,20 +18,6 @@
 
 using namespace tivak;
 using namespace tivak::test;
-
-namespace {
-
-QStringList allClips()
-{
-    QStringList clips;
-    for (int index = 0; index < catalogue::clipCount; ++index) {
-        const std::string_view clip = catalogue::clipAt(index);
-        clips << QString::fromUtf8(clip.data(), qsizetype(clip.size()));
-    }
-    return clips;
-}
-
-} // namespace
 
 // "tivak-recorder --check", the real program, run in a mount namespace of its own whose book data
 // folder and /mnt are the test's: the table it prints over the book's three folders, what it says

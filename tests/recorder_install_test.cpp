@@ -3,6 +3,7 @@
 
 #include "catalogue.h"
 #include "child_process.h"
+#include "clip_files.h"
 #include "own_book_folder.h"
 #include "recorder_run.h"
 #include "tone_clip.h"
@@ -25,28 +26,6 @@ using namespace tivak;
 using namespace tivak::test;
 
 namespace {
-
-QStringList allClips()
-{
-    QStringList clips;
-    for (int index = 0; index < catalogue::clipCount; ++index) {
-        const std::string_view clip = catalogue::clipAt(index);
-        clips << QString::fromUtf8(clip.data(), qsizetype(clip.size()));
-    }
-    return clips;
-}
-
-QByteArray bytesOf(const QString &file)
-{
-    QFile in(file);
-    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
-}
-
-bool write(const QString &file, const QByteArray &bytes)
-{
-    QFile out(file);
-    return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(bytes) == bytes.size();
-}
 
 // Every entry of a folder with its bytes (a symbolic link as its target, a folder as "<folder>").
 QMap<QString, QByteArray> contentsOf(const QString &folder)

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "catalogue.h"
+#include "clip_files.h"
 #include "tone_clip.h"
 
 #include <QDir>
@@ -24,22 +25,6 @@ constexpr int aptTimeoutMs = 10 * 60 * 1000;
 const QString bookFolder = "/usr/share/tivak";
 // Clips the family has not recorded: silent once the set is in, whatever the packages do.
 const QStringList notRecorded{"3.3.m4a", "5.4.m4a", "6.5.m4a", "8.2.m4a"};
-
-QStringList allClips()
-{
-    QStringList clips;
-    for (int index = 0; index < catalogue::clipCount; ++index) {
-        const std::string_view clip = catalogue::clipAt(index);
-        clips << QString::fromUtf8(clip.data(), qsizetype(clip.size()));
-    }
-    return clips;
-}
-
-QByteArray bytesOf(const QString &file)
-{
-    QFile in(file);
-    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
-}
 
 // Runs a command to its end; on failure, says why with the end of its output.
 bool run(const QString &program, const QStringList &arguments, QString &failure,

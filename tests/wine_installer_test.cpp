@@ -7,6 +7,7 @@
 // TivakRecorder.exe, its helper mode puts the family's set in and takes it out, run directly, as
 // Wine runs every program as an administrator.
 #include "catalogue.h"
+#include "clip_files.h"
 #include "tone_clip.h"
 #include "wine_prefix.h"
 
@@ -28,28 +29,6 @@ const QString installFolder = QStringLiteral(R"(C:\Program files\Tivak)");
 const QString startMenuFolder =
     QStringLiteral(R"(C:\ProgramData\Microsoft\Windows\Start Menu\Programs)");
 const QStringList familyClips{"2020.mp4", "1.1.M4a", "2.3.m4a", "4.5.m4a", "8.3.m4a"};
-
-QStringList allClips()
-{
-    QStringList clips;
-    for (int index = 0; index < catalogue::clipCount; ++index) {
-        const std::string_view clip = catalogue::clipAt(index);
-        clips << QString::fromUtf8(clip.data(), qsizetype(clip.size()));
-    }
-    return clips;
-}
-
-QByteArray bytesOf(const QString &file)
-{
-    QFile in(file);
-    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
-}
-
-bool write(const QString &file, const QByteArray &bytes)
-{
-    QFile out(file);
-    return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(bytes) == bytes.size();
-}
 
 } // namespace
 
